@@ -1,0 +1,39 @@
+# The two commands: `make run` and `make test`. Both install missing system packages first.
+BUILD_DIR ?= build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps configure build run test test-unit bench install clean format
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+$(BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR)
+
+run: build
+	@./scripts/run-browser $(BUILD_DIR)/tarnwick
+
+test: build
+	@./scripts/run-tests $(BUILD_DIR)
+
+test-unit: build
+	ctest --test-dir $(BUILD_DIR) -L unit --output-on-failure
+
+bench: build
+	@./scripts/run-benchmarks $(BUILD_DIR)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $${PREFIX:-$$HOME/.local}
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_DIR) build-asan

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "browser/addressbar.h"
+#include "browser/browsercontrols.h"
+#include "browser/commanddispatcher.h"
+#include "browser/favoritesrow.h"
+#include "browser/recenturlmenu.h"
+#include "browser/viewmodes.h"
+#include "browser/windowlayout.h"
+#include "components/untrappedguard.h"
+
+#include <QWidget>
+#include <functional>
+
+class CommonDialog;
+class ComponentFactory;
+struct BrowserState;
+
+// The browser window: the engine with its toolbar, address, link and favourites rows, text pane and six menus. It
+// composes the pieces that carry the behaviour; its own concern is the window's life: load, activation, close.
+class BrowserWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the window uses of the frame around it.
+    struct FrameParts
+    {
+        QWidget *frameToolBar = nullptr;
+        QWidget *statusBar = nullptr;
+        CommonDialog *commonDialog = nullptr;
+    };
+
+    BrowserWindow(ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent = nullptr);
+    ~BrowserWindow() override;
+
+    // The load sequence; `showInFrame` shows the window maximised in the frame.
+    void load(const std::function<void()> &showInFrame);
+    // Each time the window becomes the active window.
+    void activate();
+
+    void WriteRecentURLs(const QString &address);
+    void OptionsStatusbarProc(QObject *form);
+    // The error report box: the procedure's name, CR LF, the error number, five spaces, the description.
+    void ErrMsgProc(const QString &procedureName, const AppError &error);
+
+    std::array<QMenu *, 6> menus() const { return c.menus(); }
+    const BrowserControls &controls() const { return c; }
+    BrowserState &state() { return m_state; }
+    CommandDispatcher &dispatcher() { return m_dispatcher; }
+    AddressBar &addressBar() { return m_addressBar; }
+    ViewModes &viewModes() { return m_viewModes; }
+    FavoritesRow &favorites() { return m_favorites; }
+    RecentUrlMenu &history() { return m_history; }
+    WindowLayout &windowLayout() { return m_layout; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    template<typename Handler>
+    auto guarded(Handler handler)
+    {
+        return [this, handler] { m_guard.run(handler); };
+    }
+    void connectHandlers();
+    void addDispatchActions();
+    void closeSequence();
+    void goHome();
+    void goRefresh();
+    void exitWindow();
+
+    ComponentFactory &m_components;
+    BrowserState &m_state;
+    FrameParts m_frame;
+    UntrappedGuard m_guard;
+    BrowserControls c;
+    ViewModes m_viewModes {c};
+    RecentUrlMenu m_history;
+    AddressBar m_addressBar;
+    FavoritesRow m_favorites;
+    WindowLayout m_layout;
+    CommandDispatcher m_dispatcher {c};
+    bool m_closed = false;
+};

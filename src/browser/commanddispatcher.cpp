@@ -1,0 +1,33 @@
+#include "browser/commanddispatcher.h"
+
+#include "browser/browsercontrols.h"
+#include "components/apperror.h"
+
+#include <QProgressBar>
+#include <QTimer>
+
+void CommandDispatcher::addAction(const QString &key, Action action)
+{
+    m_actions.append({key.toUpper(), std::move(action)});
+}
+
+void CommandDispatcher::buttonClick(QAction *button)
+{
+    resumeNext([&] { c.timer1->start(); });
+    resumeNext([&] { c.tbrProgress->setValue(90); });
+    QString key;
+    resumeNext([&] { key = ToolbarButtons::keyOf(button).toUpper(); });
+    if (key.isEmpty())
+        return;
+    for (const auto &[literal, action] : std::as_const(m_actions)) {
+        if (key == literal) {
+            resumeNext(action);
+            return;
+        }
+    }
+}
+
+void CommandDispatcher::route(const QString &key)
+{
+    buttonClick(c.Buttons.item(key));
+}

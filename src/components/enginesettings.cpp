@@ -1,0 +1,29 @@
+#include "components/enginesettings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+EngineSettings EngineSettings::load()
+{
+    return load(defaultFilePath());
+}
+
+EngineSettings EngineSettings::load(const QString &filePath)
+{
+    QSettings file(filePath, QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Engine"));
+    EngineSettings settings;
+    settings.homePage = file.value(QStringLiteral("HomePage")).toString().trimmed();
+    settings.searchPage = file.value(QStringLiteral("SearchPage")).toString().trimmed();
+    if (settings.homePage.isEmpty())
+        settings.homePage = builtInHomePage();
+    if (settings.searchPage.isEmpty())
+        settings.searchPage = defaultSearchPage();
+    return settings;
+}
+
+QString EngineSettings::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/tarnwick/engine.ini");
+}

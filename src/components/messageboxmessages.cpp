@@ -1,0 +1,19 @@
+#include "components/messageboxmessages.h"
+
+#include "components/apperror.h"
+#include "shell/appinfo.h"
+
+#include <QMessageBox>
+
+void MessageBoxMessages::show(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, AppInfo::title(), text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+void MessageBoxMessages::showUntrapped(const AppError &error)
+{
+    const QString text = QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.description());
+    QMessageBox box(QMessageBox::Critical, AppInfo::title(), text, QMessageBox::Ok, m_parent);
+    box.exec();
+}

@@ -1,0 +1,59 @@
+#include "components/qtcomponentfactory.h"
+
+#include "components/qtinettransfer.h"
+#include "components/qttextpane.h"
+#include "components/qtwebengine.h"
+#include "store/inisettingsstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+QtComponentFactory::QtComponentFactory() = default;
+QtComponentFactory::~QtComponentFactory() = default;
+
+QWebEngineProfile *QtComponentFactory::profile()
+{
+    if (m_profile)
+        return m_profile;
+    // A named profile keeps cookies and storage under the XDG data directory and its cache under the XDG cache.
+    m_profile = new QWebEngineProfile(QStringLiteral("default"), QCoreApplication::instance());
+    QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
+                     [](QWebEngineDownloadRequest *download) {
+                         if (download->isSavePageDownload())
+                             return;
+                         download->setDownloadDirectory(
+                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+                         download->accept();
+                     });
+    return m_profile;
+}
+
+WebEngine *QtComponentFactory::createWebEngine(QWidget *window)
+{
+    return new QtWebEngine(profile(), EngineSettings::load(), window);
+}
+
+InetTransfer *QtComponentFactory::createInetTransfer(QWidget *window)
+{
+    return new QtInetTransfer(window);
+}
+
+TextPane *QtComponentFactory::createTextPane(QWidget *window)
+{
+    return new QtTextPane(window);
+}
+
+SettingsStore &QtComponentFactory::settingsStore()
+{
+    if (!m_settingsStore)
+        m_settingsStore = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultFilePath());
+    return *m_settingsStore;
+}
+
+QString QtComponentFactory::programDirectory() const
+{
+    return QCoreApplication::applicationDirPath();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "components/textpane.h"
+
+#include <QPointer>
+
+class QPlainTextEdit;
+
+// A read-only plain-text view in a fixed-pitch font. It keeps the text it was given, so reading it back is exact.
+class QtTextPane : public TextPane
+{
+    Q_OBJECT
+public:
+    explicit QtTextPane(QWidget *parent);
+
+    QWidget *widget() override;
+    void setText(const QString &text) override;
+    QString text() const override;
+    void saveFile(const QString &path, int fileType) override;
+    void selPrint(QPrinter *printer) override;
+    void setFocus() override;
+
+private:
+    QPointer<QPlainTextEdit> m_edit;
+    QString m_paragraphs; // the text with '\n' between paragraphs
+};

@@ -1,0 +1,176 @@
+#include "components/qtwebengine.h"
+
+#include "components/apperror.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+
+namespace {
+
+// Links that ask for a new window open in the one view.
+class SingleViewPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    QWebEnginePage *createWindow(WebWindowType) override { return this; }
+};
+
+QString shortened(const QString &text)
+{
+    constexpr int shown = 200;
+    return text.size() <= shown ? text : text.left(shown) + QStringLiteral("…");
+}
+
+} // namespace
+
+QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent)
+    : WebEngine(parent)
+    , m_view(new QWebEngineView(parent))
+    , m_settings(std::move(settings))
+{
+    m_view->setObjectName(QStringLiteral("ctlWebBrowser"));
+    m_view->setPage(new SingleViewPage(profile, m_view));
+    QWebEnginePage *page = m_view->page();
+
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_busy = true;
+        m_reportedSinceLoadStart = false;
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &) {
+        m_reportedSinceLoadStart = true;
+        // The engine may announce the address inside the call that started the navigation; the window expects
+        // the event after that call has returned.
+        QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_busy = false;
+        // A reload or a repeated address keeps the address, so no change was announced for it.
+        if (ok && !m_reportedSinceLoadStart)
+            emit navigateComplete2();
+        m_reportedSinceLoadStart = true;
+        emit downloadComplete();
+    });
+}
+
+QWidget *QtWebEngine::widget()
+{
+    return m_view;
+}
+
+void QtWebEngine::load(const QString &address)
+{
+    const QUrl url = QUrl::fromUserInput(address);
+    const bool needsHost = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
+        || url.scheme() == QLatin1String("ftp");
+    if (!url.isValid() || url.isEmpty() || (needsHost && url.host().isEmpty()))
+        throw AppError(ErrorNumber::EngineRefused,
+                       QStringLiteral("The address \"%1\" cannot be opened.").arg(shortened(address)));
+    m_view->load(url);
+}
+
+void QtWebEngine::navigate(const QString &address)
+{
+    load(address);
+}
+
+void QtWebEngine::goBack()
+{
+    if (!m_view->history()->canGoBack())
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
+    m_view->back();
+}
+
+void QtWebEngine::goForward()
+{
+    if (!m_view->history()->canGoForward())
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
+    m_view->forward();
+}
+
+void QtWebEngine::goHome()
+{
+    load(m_settings.homePage);
+}
+
+void QtWebEngine::goSearch()
+{
+    load(m_settings.searchPage);
+}
+
+void QtWebEngine::refresh()
+{
+    m_view->reload();
+}
+
+void QtWebEngine::stop()
+{
+    m_view->stop();
+}
+
+QString QtWebEngine::locationName() const
+{
+    const QString title = m_view->page()->title();
+    return title.isEmpty() ? locationURL() : title;
+}
+
+QString QtWebEngine::locationURL() const
+{
+    return m_view->page()->url().toString();
+}
+
+QVariant QtWebEngine::runScript(const QString &script)
+{
+    struct Answer
+    {
+        bool arrived = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    m_view->page()->runJavaScript(script, [answer, waiting](const QVariant &value) {
+        answer->arrived = true;
+        answer->value = value;
+        if (waiting)
+            waiting->quit();
+    });
+    QTimer::singleShot(m_answerTimeLimitMs, &loop, &QEventLoop::quit);
+    if (!answer->arrived)
+        loop.exec();
+    if (!answer->arrived)
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page did not answer in time."));
+    return answer->value;
+}
+
+QString QtWebEngine::bodyInnerHtml()
+{
+    return runScript(QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
+}
+
+QStringList QtWebEngine::linkHrefs()
+{
+    const QVariantList hrefs
+        = runScript(QStringLiteral("Array.from(document.links, function (link) { return link.href; })")).toList();
+    QStringList result;
+    result.reserve(hrefs.size());
+    for (const QVariant &href : hrefs)
+        result.append(href.toString());
+    return result;
+}
+
+void QtWebEngine::saveAs(const QString &fileName)
+{
+    m_view->page()->save(fileName, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+}
+
+void QtWebEngine::setFocus()
+{
+    m_view->setFocus();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "components/enginesettings.h"
+#include "components/webengine.h"
+
+#include <QPointer>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The engine on QtWebEngine. Busy follows the main frame's load; NavigateComplete2 follows its address.
+class QtWebEngine : public WebEngine
+{
+    Q_OBJECT
+public:
+    QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent);
+
+    QWidget *widget() override;
+
+    void navigate(const QString &address) override;
+    void goBack() override;
+    void goForward() override;
+    void goHome() override;
+    void goSearch() override;
+    void refresh() override;
+    void stop() override;
+
+    bool busy() const override { return m_busy; }
+    QString locationName() const override;
+    QString locationURL() const override;
+
+    QString bodyInnerHtml() override;
+    QStringList linkHrefs() override;
+    void saveAs(const QString &fileName) override;
+
+    void setFocus() override;
+
+    // How long the document operations wait for the engine's answer.
+    void setAnswerTimeLimit(int milliseconds) { m_answerTimeLimitMs = milliseconds; }
+
+private:
+    QVariant runScript(const QString &script);
+    void load(const QString &address);
+
+    QPointer<QWebEngineView> m_view;
+    EngineSettings m_settings;
+    bool m_busy = false;
+    bool m_reportedSinceLoadStart = true;
+    int m_answerTimeLimitMs = 10000;
+};

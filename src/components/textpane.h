@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// The document text pane. It always shows the literal characters it is given, never rich text or markup; line
+// breaks of any kind become paragraphs, and reading the text back gives them as CR LF.
+class TextPane : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QWidget *widget() = 0;
+
+    virtual void setText(const QString &text) = 0;
+    virtual QString text() const = 0;
+    // Markup or fetched text: shown unchanged, like setText.
+    virtual void setTextRTF(const QString &text) { setText(text); }
+    // Type 1: plain text in the system code page, lines ending CR LF, replacing the file atomically.
+    virtual void saveFile(const QString &path, int fileType) = 0;
+    // Prints the highlighted text, or all of it when nothing is highlighted.
+    virtual void selPrint(QPrinter *printer) = 0;
+    virtual void setFocus() = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The embedded web browser engine as the browser window uses it. Operations return at once; the two events arrive
+// later on the user-interface thread, after the call that caused them has returned. A failing operation throws
+// AppError.
+class WebEngine : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The view the window places and shows (Visible, Top, Width, Height).
+    virtual QWidget *widget() = 0;
+
+    virtual void navigate(const QString &address) = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual void goHome() = 0;
+    virtual void goSearch() = 0;
+    virtual void refresh() = 0;
+    virtual void stop() = 0;
+
+    virtual bool busy() const = 0;
+    // Title of the current page (its address while it has none).
+    virtual QString locationName() const = 0;
+    // Full address of the current top-level page.
+    virtual QString locationURL() const = 0;
+
+    // The document: the body's markup and the addresses of its links. They wait for the engine's answer with a
+    // time limit, letting events run meanwhile.
+    virtual QString bodyInnerHtml() = 0;
+    virtual QStringList linkHrefs() = 0;
+    // Saves the current page to a file without asking.
+    virtual void saveAs(const QString &fileName) = 0;
+
+    virtual void setFocus() = 0;
+
+signals:
+    // A download ended: completed, stopped or failed.
+    void downloadComplete();
+    // The engine moved to a new address (once for the page and once for each of its frames).
+    void navigateComplete2();
+};

@@ -1,0 +1,129 @@
+#include "shell/framewindow.h"
+
+#include "browser/browserwindow.h"
+#include "components/commondialog.h"
+#include "components/componentfactory.h"
+#include "shell/appinfo.h"
+#include "shell/icons.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
+    : m_components(components)
+    , m_endProgram(endProgram ? std::move(endProgram) : [] { QCoreApplication::exit(0); })
+    , m_guard(components.messages())
+{
+    setObjectName(QStringLiteral("frmFrame"));
+    setWindowTitle(AppInfo::title());
+    setWindowIcon(Icons::application());
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(palette().color(QPalette::Dark));
+    setCentralWidget(m_mdiArea);
+
+    m_commonDialog = new CommonDialog(this);
+    m_commonDialog->setObjectName(QStringLiteral("CommonDialog1"));
+
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("FrameToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    QAction *open = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QStringLiteral("Web browser"));
+    open->setObjectName(QStringLiteral("tbrOpen"));
+    open->setProperty("Key", QStringLiteral("tbrOpen"));
+    open->setToolTip(QString());
+    // Every button of this toolbar opens the browser window.
+    connect(m_toolBar, &QToolBar::actionTriggered, this, [this] { m_guard.run([this] { showBrowserWindow(); }); });
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(m_statusBar);
+
+    m_fileMenu = new QMenu(QStringLiteral("&File"), this);
+    m_fileMenu->setObjectName(QStringLiteral("mnuFile"));
+    QAction *webBrowser = m_fileMenu->addAction(QStringLiteral("&Web browser"));
+    webBrowser->setObjectName(QStringLiteral("mnuFileWebBrowser"));
+    connect(webBrowser, &QAction::triggered, this, [this] { m_guard.run([this] { showBrowserWindow(); }); });
+    QAction *exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+    connect(exit, &QAction::triggered, this, [this] { exitProgram(); });
+    showFrameMenus();
+
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *subWindow) {
+        if (subWindow && subWindow == m_browserSubWindow && !m_ending)
+            browserWindow()->activate();
+    });
+}
+
+FrameWindow::~FrameWindow()
+{
+    m_ending = true;
+}
+
+void FrameWindow::load()
+{
+    m_guard.run([this] {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        showBrowserWindow();
+    });
+}
+
+BrowserWindow *FrameWindow::browserWindow() const
+{
+    return m_browserSubWindow ? qobject_cast<BrowserWindow *>(m_browserSubWindow->widget()) : nullptr;
+}
+
+void FrameWindow::showBrowserWindow()
+{
+    if (m_browserSubWindow) {
+        m_mdiArea->setActiveSubWindow(m_browserSubWindow);
+        return;
+    }
+    auto *browser = new BrowserWindow(m_components, m_browserState,
+                                      {m_toolBar, m_statusBar, m_commonDialog});
+    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(browser);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setWindowIcon(Icons::application());
+    m_browserSubWindow = subWindow;
+    connect(subWindow, &QObject::destroyed, this, [this] {
+        if (!m_ending)
+            showFrameMenus();
+    });
+    showBrowserMenus();
+    browser->load([subWindow] { subWindow->showMaximized(); });
+}
+
+void FrameWindow::exitProgram()
+{
+    m_ending = true;
+    m_endProgram();
+}
+
+void FrameWindow::closeEvent(QCloseEvent *event)
+{
+    // The browser window closes first and runs its close steps; it never refuses.
+    m_mdiArea->closeAllSubWindows();
+    m_ending = true;
+    event->accept();
+}
+
+void FrameWindow::showFrameMenus()
+{
+    menuBar()->clear();
+    menuBar()->addMenu(m_fileMenu);
+}
+
+void FrameWindow::showBrowserMenus()
+{
+    menuBar()->clear();
+    for (QMenu *menu : browserWindow()->menus())
+        menuBar()->addMenu(menu);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "browser/browserstate.h"
+#include "components/untrappedguard.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class BrowserWindow;
+class CommonDialog;
+class ComponentFactory;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+// The frame window: a multiple-document frame hosting the one browser window, with its own toolbar, status bar,
+// common dialog and File menu.
+class FrameWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    using ProgramEnd = std::function<void()>;
+
+    // `endProgram` ends the program at once; by default it leaves the event loop.
+    explicit FrameWindow(ComponentFactory &components, ProgramEnd endProgram = {});
+    ~FrameWindow() override;
+
+    // The frame's Load: maximised, with the browser window shown (its load sequence runs inside).
+    void load();
+    // File > Web browser and the toolbar button: shows the browser window, loading it when it is closed.
+    void showBrowserWindow();
+    // File > Exit: ends the program without any window's close steps.
+    void exitProgram();
+
+    BrowserWindow *browserWindow() const;
+    QToolBar *frameToolBar() const { return m_toolBar; }
+    QStatusBar *statusBar1() const { return m_statusBar; }
+    CommonDialog *commonDialog1() const { return m_commonDialog; }
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showFrameMenus();
+    void showBrowserMenus();
+
+    ComponentFactory &m_components;
+    ProgramEnd m_endProgram;
+    UntrappedGuard m_guard;
+    BrowserState m_browserState;
+    QMdiArea *m_mdiArea = nullptr;
+    CommonDialog *m_commonDialog = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QPointer<QMdiSubWindow> m_browserSubWindow;
+    bool m_ending = false;
+};

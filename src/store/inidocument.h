@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/settingsstore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The settings file's contents: sections in file order, each holding its entries in file order, which is the
+// order their keys were first created.
+//
+// Text form (UTF-8), one item a line:
+//   [<application>/<section>]
+//   <key>=<value>
+// Backslash escapes keep every string intact: \\ \n \r \t, \uXXXX for other control characters and lone
+// surrogates, and a backslash before any character that would end the field ('=' and a leading '[' in keys,
+// '/' and ']' in section headers). Nothing is trimmed.
+class IniDocument
+{
+public:
+    struct Section
+    {
+        QString application;
+        QString name;
+        SettingsStore::Entries entries;
+        friend bool operator==(const Section &, const Section &) = default;
+    };
+
+    // Reads as much as makes sense: lines that cannot be understood (no '=', before any section, under a header
+    // that is not of the form above) are skipped and mark the document damaged; undecodable bytes become U+FFFD.
+    // A section named twice is merged into its first place; a key named twice keeps its first place and its last
+    // value.
+    static IniDocument parse(const QByteArray &bytes);
+    QByteArray serialise() const;
+
+    const QList<Section> &sections() const { return m_sections; }
+    bool isDamaged() const { return m_damaged; }
+
+    const Section *section(const QString &application, const QString &name) const;
+    // Adds the section and the key at the end when missing. Returns false when the value was already stored.
+    bool setValue(const QString &application, const QString &name, const QString &key, const QString &value);
+
+    friend bool operator==(const IniDocument &a, const IniDocument &b) { return a.m_sections == b.m_sections; }
+
+private:
+    qsizetype indexOf(const QString &application, const QString &name) const;
+    qsizetype indexOfOrNew(const QString &application, const QString &name);
+
+    QList<Section> m_sections;
+    bool m_damaged = false;
+};

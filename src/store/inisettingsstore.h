@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/filestamp.h"
+#include "store/inidocument.h"
+#include "store/settingsstore.h"
+
+#include <QString>
+#include <optional>
+
+// The per-user settings store kept in one UTF-8 text file for every application (format: IniDocument).
+//
+// Reads parse the file again only when it changed on disk. Each write locks the file (a QLockFile beside it),
+// rereads it, changes the one value and replaces the file atomically, so writers in several processes lose
+// nothing. A damaged file is read as far as it makes sense; before the first rewrite drops what could not be
+// understood, its bytes are kept as "<file>.bak". Failures to read or write throw AppError. One object serves one
+// thread.
+class IniSettingsStore : public SettingsStore
+{
+public:
+    explicit IniSettingsStore(QString filePath);
+
+    // $XDG_CONFIG_HOME/tarnwick/settings.ini
+    static QString defaultFilePath();
+
+    const QString &filePath() const { return m_filePath; }
+
+    QString value(const QString &application, const QString &section, const QString &key) const override;
+    void setValue(const QString &application, const QString &section, const QString &key,
+                  const QString &value) override;
+    std::optional<Entries> allValues(const QString &application, const QString &section) const override;
+
+private:
+    const IniDocument &document() const;
+
+    QString m_filePath;
+    mutable IniDocument m_cached;
+    mutable std::optional<FileStamp> m_cachedStamp;
+};

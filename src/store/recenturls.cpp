@@ -1,0 +1,35 @@
+#include "store/recenturls.h"
+
+#include "store/textrules.h"
+
+namespace RecentUrls {
+
+QString application()
+{
+    return QStringLiteral("Morvalen");
+}
+
+QString section()
+{
+    return QStringLiteral("URL History");
+}
+
+QString key(int position)
+{
+    return QStringLiteral("URLHistory") + QString::number(position);
+}
+
+void write(SettingsStore &store, const QString &address)
+{
+    if (trimSpaces(address).isEmpty())
+        return;
+    // Bottom up, so each value moves before its old place is overwritten.
+    for (int position = Capacity - 1; position >= 1; --position) {
+        const QString value = store.value(application(), section(), key(position));
+        if (!value.isEmpty())
+            store.setValue(application(), section(), key(position + 1), value);
+    }
+    store.setValue(application(), section(), key(1), address);
+}
+
+} // namespace RecentUrls

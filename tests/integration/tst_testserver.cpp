@@ -1,0 +1,203 @@
+#include "testserver.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+constexpr int kTimeoutMs = 10000;
+}
+
+class tst_TestServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answersEachRoute_data();
+    void answersEachRoute();
+    void linksPageHasExactlyTheLinksAskedFor_data();
+    void linksPageHasExactlyTheLinksAskedFor();
+    void logsEveryRequestWithItsQueryInArrivalOrder();
+    void holdsSlowUntilReleasedWhileServingOthers();
+    void survivesAClientThatGivesUpOnSlow();
+
+private:
+    QNetworkReply *get(const QString &pathAndQuery);
+    static bool waitFinished(QNetworkReply *reply);
+
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+void tst_TestServer::init()
+{
+    m_server = std::make_unique<TestServer>();
+    QVERIFY(m_server->start());
+    QVERIFY(m_server->port() != 0);
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_network->setProxy(QNetworkProxy::NoProxy);
+}
+
+void tst_TestServer::cleanup()
+{
+    m_network.reset();
+    m_server.reset();
+}
+
+QNetworkReply *tst_TestServer::get(const QString &pathAndQuery)
+{
+    QNetworkReply *reply = m_network->get(QNetworkRequest(m_server->url(pathAndQuery)));
+    reply->setParent(m_network.get());
+    return reply;
+}
+
+bool tst_TestServer::waitFinished(QNetworkReply *reply)
+{
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    return reply->isFinished() || finished.wait(kTimeoutMs);
+}
+
+void tst_TestServer::answersEachRoute_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("exactBody"); // compared when not empty
+    QTest::addColumn<QByteArrayList>("bodyParts");
+
+    const QByteArray html = "text/html; charset=utf-8";
+    QTest::newRow("named page") << "/page/x" << 200 << html << QByteArray()
+                                << QByteArrayList {"<title>x</title>", "<h1>x</h1>", "<a href=\"/page/a\">",
+                                       "<a href=\"/page/b\">"};
+    QTest::newRow("page name is escaped")
+        << "/page/%3Cb%3E" << 200 << html << QByteArray() << QByteArrayList {"<title>&lt;b&gt;</title>"};
+    QTest::newRow("plain text") << "/text/y" << 200 << QByteArray("text/plain; charset=utf-8")
+                                << QByteArray("plain text y\r\nsecond line\r\n") << QByteArrayList {};
+    QTest::newRow("status 500") << "/status/500" << 500 << html << QByteArray()
+                                << QByteArrayList {"<title>Status 500</title>"};
+    QTest::newRow("status 403") << "/status/403" << 403 << html << QByteArray()
+                                << QByteArrayList {"<title>Status 403</title>"};
+    QTest::newRow("frames") << "/frames" << 200 << html << QByteArray()
+                            << QByteArrayList {"<title>Frames</title>", "<iframe src=\"/page/f1\">",
+                                   "<iframe src=\"/page/f2\">"};
+    QTest::newRow("unknown path") << "/nowhere" << 404 << html << QByteArray()
+                                  << QByteArrayList {"<title>Not found</title>"};
+    QTest::newRow("page without a name")
+        << "/page/" << 404 << html << QByteArray() << QByteArrayList {"<title>Not found</title>"};
+    QTest::newRow("links count not a number")
+        << "/links/x1" << 404 << html << QByteArray() << QByteArrayList {"<title>Not found</title>"};
+    QTest::newRow("interim status is not served")
+        << "/status/100" << 404 << html << QByteArray() << QByteArrayList {"<title>Not found</title>"};
+}
+
+void tst_TestServer::answersEachRoute()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, exactBody);
+    QFETCH(QByteArrayList, bodyParts);
+
+    QNetworkReply *reply = get(path);
+    QVERIFY(waitFinished(reply));
+
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), contentType);
+    const QByteArray body = reply->readAll();
+    if (!exactBody.isEmpty())
+        QCOMPARE(body, exactBody);
+    for (const QByteArray &part : bodyParts)
+        QVERIFY2(body.contains(part), part.constData());
+    QCOMPARE(m_server->requestedPaths(), QStringList {path});
+}
+
+void tst_TestServer::linksPageHasExactlyTheLinksAskedFor_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("150") << 150;
+}
+
+void tst_TestServer::linksPageHasExactlyTheLinksAskedFor()
+{
+    QFETCH(int, count);
+
+    QNetworkReply *reply = get(QStringLiteral("/links/%1").arg(count));
+    QVERIFY(waitFinished(reply));
+
+    const QByteArray body = reply->readAll();
+    QVERIFY(body.contains(QStringLiteral("<title>Links %1</title>").arg(count).toUtf8()));
+    QCOMPARE(body.count("<a href="), count);
+    if (count > 0) {
+        QVERIFY(body.contains("<a href=\"/page/link0\">link 0</a>"));
+        const QString last = QStringLiteral("<a href=\"/page/link%1\">link %1</a>").arg(count - 1);
+        QVERIFY(body.contains(last.toUtf8()));
+    }
+}
+
+void tst_TestServer::logsEveryRequestWithItsQueryInArrivalOrder()
+{
+    QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
+    const QStringList paths {"/page/one", "/text/two?lang=en&x=1", "/nothing"};
+    for (const QString &path : paths)
+        QVERIFY(waitFinished(get(path)));
+
+    QCOMPARE(m_server->requestedPaths(), paths);
+    QCOMPARE(arrived.count(), paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(arrived.at(i).at(0).toString(), paths.at(i));
+
+    // Requests that already arrived count at once; the query is not compared.
+    QVERIFY(m_server->waitForRequest("/text/two", 0));
+    QVERIFY(m_server->waitForRequest("/nothing", 0));
+    QVERIFY(!m_server->waitForRequest("/page/two", 50));
+}
+
+void tst_TestServer::holdsSlowUntilReleasedWhileServingOthers()
+{
+    QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
+    QNetworkReply *slow = get("/slow");
+    QSignalSpy slowFinished(slow, &QNetworkReply::finished);
+    QVERIFY(arrived.wait(kTimeoutMs));
+    QCOMPARE(arrived.at(0).at(0).toString(), QStringLiteral("/slow"));
+
+    // Another page is answered while /slow stays held.
+    QVERIFY(waitFinished(get("/page/meanwhile")));
+    QCOMPARE(slowFinished.count(), 0);
+    QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/meanwhile"}));
+
+    m_server->releaseSlow();
+    QVERIFY(slowFinished.wait(kTimeoutMs));
+    QCOMPARE(slow->error(), QNetworkReply::NoError);
+    QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(slow->readAll().contains("<title>Slow</title>"));
+}
+
+void tst_TestServer::survivesAClientThatGivesUpOnSlow()
+{
+    QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
+    QNetworkReply *slow = get("/slow");
+    QVERIFY(arrived.wait(kTimeoutMs));
+    slow->abort();
+
+    // The held response is let go after its client left, and the server keeps answering.
+    for (const QString &path : {QStringLiteral("/page/after"), QStringLiteral("/page/later")}) {
+        QNetworkReply *reply = get(path);
+        QVERIFY(waitFinished(reply));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        m_server->releaseSlow();
+    }
+    QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/after", "/page/later"}));
+}
+
+QTEST_GUILESS_MAIN(tst_TestServer)
+#include "tst_testserver.moc"

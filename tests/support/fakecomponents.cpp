@@ -1,0 +1,129 @@
+#include "fakecomponents.h"
+
+#include "components/apperror.h"
+#include "store/textrules.h"
+
+FakeWebEngine::FakeWebEngine(QWidget *parent)
+    : WebEngine(parent)
+    , m_view(new QWidget(parent))
+{
+    m_view->setFocusPolicy(Qt::StrongFocus);
+}
+
+void FakeWebEngine::record(const QString &call)
+{
+    calls.append(call);
+    if (!failingCall.isEmpty() && call.startsWith(failingCall))
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(call));
+}
+
+void FakeWebEngine::navigate(const QString &address)
+{
+    record(QStringLiteral("Navigate ") + address);
+}
+
+void FakeWebEngine::setFocus()
+{
+    record(QStringLiteral("SetFocus"));
+    m_view->setFocus();
+}
+
+void FakeWebEngine::complete(const QString &address, const QString &title, int frames)
+{
+    url = address;
+    name = title;
+    isBusy = false;
+    for (int i = 0; i <= frames; ++i)
+        emit navigateComplete2();
+    emit downloadComplete();
+}
+
+QString FakeInetTransfer::openUrl(const QString &address)
+{
+    if (!documents.contains(address))
+        throw AppError(ErrorNumber::TransferFailed, QStringLiteral("Host not found"));
+    return documents.value(address);
+}
+
+FakeTextPane::FakeTextPane(QWidget *parent)
+    : TextPane(parent)
+    , m_view(new QWidget(parent))
+{
+}
+
+void FakeTextPane::setText(const QString &text)
+{
+    m_paragraphs = normalizeLineBreaks(text);
+}
+
+QString FakeTextPane::text() const
+{
+    return withCrLf(m_paragraphs);
+}
+
+void FakeTextPane::saveFile(const QString &path, int fileType)
+{
+    if (fileType != 1)
+        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call"));
+    writeFileAtomically(path, toSystemCodePage(text()));
+}
+
+void FakeMessages::showUntrapped(const AppError &error)
+{
+    untrapped.append(QStringLiteral("%1: %2").arg(error.number()).arg(error.description()));
+}
+
+QString MemorySettingsStore::value(const QString &application, const QString &section, const QString &key) const
+{
+    if (failing)
+        throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store unavailable"));
+    for (const auto &[storedKey, storedValue] : m_sections.value(application + QLatin1Char('/') + section)) {
+        if (storedKey == key)
+            return storedValue;
+    }
+    return {};
+}
+
+void MemorySettingsStore::setValue(const QString &application, const QString &section, const QString &key,
+                                   const QString &value)
+{
+    if (failing)
+        throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store unavailable"));
+    Entries &entries = m_sections[application + QLatin1Char('/') + section];
+    for (auto &[storedKey, storedValue] : entries) {
+        if (storedKey == key) {
+            storedValue = value;
+            return;
+        }
+    }
+    entries.append({key, value});
+}
+
+std::optional<SettingsStore::Entries> MemorySettingsStore::allValues(const QString &application,
+                                                                     const QString &section) const
+{
+    if (failing)
+        throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store unavailable"));
+    const QString name = application + QLatin1Char('/') + section;
+    if (!m_sections.contains(name))
+        return std::nullopt;
+    return m_sections.value(name);
+}
+
+WebEngine *FakeComponentFactory::createWebEngine(QWidget *window)
+{
+    engine = new FakeWebEngine(window);
+    return engine;
+}
+
+InetTransfer *FakeComponentFactory::createInetTransfer(QWidget *window)
+{
+    inet = new FakeInetTransfer(window);
+    return inet;
+}
+
+TextPane *FakeComponentFactory::createTextPane(QWidget *window)
+{
+    text = new FakeTextPane(window);
+    return text;
+}

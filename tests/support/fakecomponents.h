@@ -1,0 +1,131 @@
+#pragma once
+
+#include "components/componentfactory.h"
+#include "components/inettransfer.h"
+#include "components/textpane.h"
+#include "components/usermessages.h"
+#include "components/webengine.h"
+#include "store/settingsstore.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+
+// A stand-in engine: records every call, answers from settable fields and raises its events on request.
+class FakeWebEngine : public WebEngine
+{
+    Q_OBJECT
+public:
+    explicit FakeWebEngine(QWidget *parent);
+
+    QWidget *widget() override { return m_view; }
+    void navigate(const QString &address) override;
+    void goBack() override { record(QStringLiteral("GoBack")); }
+    void goForward() override { record(QStringLiteral("GoForward")); }
+    void goHome() override { record(QStringLiteral("GoHome")); }
+    void goSearch() override { record(QStringLiteral("GoSearch")); }
+    void refresh() override { record(QStringLiteral("Refresh")); }
+    void stop() override { record(QStringLiteral("Stop")); }
+    bool busy() const override { return isBusy; }
+    QString locationName() const override { return name; }
+    QString locationURL() const override { return url; }
+    QString bodyInnerHtml() override { return body; }
+    QStringList linkHrefs() override { return links; }
+    void saveAs(const QString &fileName) override { record(QStringLiteral("SaveAs ") + fileName); }
+    void setFocus() override;
+
+    // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.
+    void complete(const QString &address, const QString &title, int frames = 0);
+
+    QStringList calls;
+    QString failingCall; // a call with this name throws AppError
+    bool isBusy = false;
+    QString name;
+    QString url;
+    QString body;
+    QStringList links;
+
+private:
+    void record(const QString &call);
+    QWidget *m_view;
+};
+
+class FakeInetTransfer : public InetTransfer
+{
+    Q_OBJECT
+public:
+    using InetTransfer::InetTransfer;
+    QString openUrl(const QString &address) override;
+    void cancel() override { ++cancelCount; }
+
+    QHash<QString, QString> documents;
+    int cancelCount = 0;
+};
+
+// Keeps the text as the real pane does: paragraphs inside, CR LF when read back.
+class FakeTextPane : public TextPane
+{
+    Q_OBJECT
+public:
+    explicit FakeTextPane(QWidget *parent);
+    QWidget *widget() override { return m_view; }
+    void setText(const QString &text) override;
+    QString text() const override;
+    void saveFile(const QString &path, int fileType) override;
+    void selPrint(QPrinter *) override { ++printCount; }
+    void setFocus() override { m_view->setFocus(); }
+
+    int printCount = 0;
+
+private:
+    QWidget *m_view;
+    QString m_paragraphs;
+};
+
+class FakeMessages : public UserMessages
+{
+public:
+    void show(const QString &text) override { shown.append(text); }
+    void showUntrapped(const AppError &error) override;
+
+    QStringList shown;
+    QStringList untrapped; // "<number>: <description>"
+};
+
+class MemorySettingsStore : public SettingsStore
+{
+public:
+    QString value(const QString &application, const QString &section, const QString &key) const override;
+    void setValue(const QString &application, const QString &section, const QString &key,
+                  const QString &value) override;
+    std::optional<Entries> allValues(const QString &application, const QString &section) const override;
+
+    bool failing = false;
+
+private:
+    QHash<QString, Entries> m_sections;
+};
+
+// Builds fakes and keeps the ones of the last browser window; the program directory is a temporary one.
+class FakeComponentFactory : public ComponentFactory
+{
+public:
+    WebEngine *createWebEngine(QWidget *window) override;
+    InetTransfer *createInetTransfer(QWidget *window) override;
+    TextPane *createTextPane(QWidget *window) override;
+    SettingsStore &settingsStore() override { return store; }
+    UserMessages &messages() override { return messageLog; }
+    QString programDirectory() const override { return directory.path(); }
+
+    QString favoritesPath() const { return directory.filePath(QStringLiteral("Favorites.txt")); }
+
+    QPointer<FakeWebEngine> engine;
+    QPointer<FakeInetTransfer> inet;
+    QPointer<FakeTextPane> text;
+    MemorySettingsStore store;
+    FakeMessages messageLog;
+    QTemporaryDir directory;
+};

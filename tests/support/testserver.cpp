@@ -1,0 +1,266 @@
+#include "testserver.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// Why a QAbstractHttpServer and not QHttpServer routes: /slow must stay unanswered until the test lets it
+// go. A QHttpServer 6.4 route can defer its answer by keeping its QHttpServerResponder, but that holds a
+// reference to the connection's request and a plain pointer to its socket, both deleted when the client
+// disconnects, so a late answer could write through dangling pointers; a QFuture-returning route needs a
+// promise per held request and still decides nothing about a vanished client. Here every parsed request
+// comes to TestServer, which writes the HTTP response itself and keeps a held socket behind a QPointer: a
+// client that gave up is simply not answered.
+
+namespace {
+
+constexpr int kSlowHoldLimitMs = 20000;
+constexpr int kMaxLinks = 10000;
+
+const QByteArray kHtmlType = "text/html; charset=utf-8";
+const QByteArray kPlainTextType = "text/plain; charset=utf-8";
+
+class ForwardingHttpServer final : public QAbstractHttpServer
+{
+public:
+    using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
+
+    ForwardingHttpServer(Handler handler, QObject *parent)
+        : QAbstractHttpServer(parent), m_handler(std::move(handler))
+    { }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        m_handler(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
+
+private:
+    Handler m_handler;
+};
+
+struct Reply
+{
+    int status = 200;
+    QByteArray contentType = kHtmlType;
+    QByteArray body;
+};
+
+QByteArray htmlPage(const QString &title, const QString &bodyContent)
+{
+    return QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>")
+        .arg(title.toHtmlEscaped(), bodyContent)
+        .toUtf8();
+}
+
+Reply namedPage(const QString &name)
+{
+    const QString escaped = name.toHtmlEscaped();
+    return {200, kHtmlType,
+        htmlPage(name,
+            QStringLiteral("<h1>%1</h1><p>This is the test page %1.</p>"
+                           "<p><a href=\"/page/a\">Page a</a> <a href=\"/page/b\">Page b</a></p>")
+                .arg(escaped))};
+}
+
+Reply framesPage()
+{
+    return {200, kHtmlType,
+        htmlPage(QStringLiteral("Frames"),
+            QStringLiteral("<iframe src=\"/page/f1\"></iframe><iframe src=\"/page/f2\"></iframe>"))};
+}
+
+Reply linksPage(int count)
+{
+    QString links = QStringLiteral("<h1>Links %1</h1>\n").arg(count);
+    for (int i = 0; i < count; ++i)
+        links += QStringLiteral("<a href=\"/page/link%1\">link %1</a>\n").arg(i);
+    return {200, kHtmlType, htmlPage(QStringLiteral("Links %1").arg(count), links)};
+}
+
+Reply slowPage()
+{
+    return {200, kHtmlType,
+        htmlPage(QStringLiteral("Slow"), QStringLiteral("<h1>Slow</h1><p>This page was held back.</p>"))};
+}
+
+Reply textDocument(const QString &name)
+{
+    return {200, kPlainTextType, QStringLiteral("plain text %1\r\nsecond line\r\n").arg(name).toUtf8()};
+}
+
+Reply statusPage(int status)
+{
+    const QString title = QStringLiteral("Status %1").arg(status);
+    // These two statuses carry no body by definition.
+    if (status == 204 || status == 304)
+        return {status, kHtmlType, {}};
+    return {status, kHtmlType, htmlPage(title, QStringLiteral("<h1>%1</h1>").arg(title))};
+}
+
+Reply notFoundPage()
+{
+    return {404, kHtmlType,
+        htmlPage(QStringLiteral("Not found"),
+            QStringLiteral("<h1>Not found</h1><p>The test server has no such page.</p>"))};
+}
+
+// The number after `prefix`, or -1 when the rest of the path is not a plain decimal number in [min, max].
+int numberAfter(const QString &path, QLatin1StringView prefix, int min, int max)
+{
+    const QString digits = path.mid(prefix.size());
+    if (digits.isEmpty() || digits.size() > 9)
+        return -1;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+    }
+    const int value = digits.toInt();
+    return value >= min && value <= max ? value : -1;
+}
+
+Reply replyFor(const QString &path)
+{
+    static constexpr QLatin1StringView pagePrefix("/page/");
+    static constexpr QLatin1StringView linksPrefix("/links/");
+    static constexpr QLatin1StringView textPrefix("/text/");
+    static constexpr QLatin1StringView statusPrefix("/status/");
+
+    if (path.startsWith(pagePrefix) && path.size() > pagePrefix.size())
+        return namedPage(path.mid(pagePrefix.size()));
+    if (path == QLatin1StringView("/frames"))
+        return framesPage();
+    if (path.startsWith(linksPrefix)) {
+        if (const int count = numberAfter(path, linksPrefix, 0, kMaxLinks); count >= 0)
+            return linksPage(count);
+    }
+    if (path.startsWith(textPrefix) && path.size() > textPrefix.size())
+        return textDocument(path.mid(textPrefix.size()));
+    if (path.startsWith(statusPrefix)) {
+        // 1xx are interim answers a client would wait past, so only final statuses are served.
+        if (const int status = numberAfter(path, statusPrefix, 200, 599); status >= 0)
+            return statusPage(status);
+    }
+    return notFoundPage();
+}
+
+QByteArray reasonPhrase(int status)
+{
+    static const QHash<int, QByteArray> phrases {{200, "OK"}, {204, "No Content"}, {301, "Moved Permanently"},
+        {302, "Found"}, {304, "Not Modified"}, {400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"},
+        {500, "Internal Server Error"}, {503, "Service Unavailable"}};
+    return phrases.value(status, "Status");
+}
+
+QByteArray httpResponse(const Reply &reply, bool headersOnly)
+{
+    const bool hasBody = reply.status != 204 && reply.status != 304;
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
+        + "\r\nContent-Type: " + reply.contentType + "\r\n";
+    if (hasBody)
+        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    // Every load reaches the server, so tests of refresh and history see each fetch.
+    response += "Cache-Control: no-store\r\n\r\n";
+    if (hasBody && !headersOnly)
+        response += reply.body;
+    return response;
+}
+
+QString pathAndQueryOf(const QUrl &url)
+{
+    QString pathAndQuery = url.path(QUrl::FullyEncoded);
+    if (url.hasQuery())
+        pathAndQuery += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    return pathAndQuery;
+}
+
+} // namespace
+
+TestServer::TestServer(QObject *parent)
+    : QObject(parent),
+      m_http(new ForwardingHttpServer(
+          [this](const QHttpServerRequest &request, QTcpSocket *socket) { handleRequest(request, socket); },
+          this))
+{ }
+
+TestServer::~TestServer() = default;
+
+bool TestServer::start()
+{
+    if (m_port == 0)
+        m_port = m_http->listen(QHostAddress::LocalHost, 0);
+    return m_port != 0;
+}
+
+QUrl TestServer::url(const QString &pathAndQuery) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(m_port) + pathAndQuery);
+}
+
+bool TestServer::waitForRequest(const QString &path, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return hasRequestFor(path); }, timeoutMs);
+}
+
+bool TestServer::hasRequestFor(const QString &path) const
+{
+    return std::any_of(m_requestedPaths.cbegin(), m_requestedPaths.cend(),
+        [&](const QString &logged) { return logged.section(QLatin1Char('?'), 0, 0) == path; });
+}
+
+void TestServer::releaseSlow()
+{
+    std::vector<quint64> holdIds;
+    for (const auto &[holdId, held] : m_heldResponses)
+        holdIds.push_back(holdId);
+    for (const quint64 holdId : holdIds)
+        answerHeldResponse(holdId);
+}
+
+void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QUrl url = request.url();
+    const QString path = url.path();
+    const bool headersOnly = request.method() == QHttpServerRequest::Method::Head;
+    const bool slow = path == QLatin1StringView("/slow");
+
+    // A slow response is held before the request is announced, so a listener may release it at once.
+    if (slow)
+        holdSlowResponse(socket, headersOnly);
+
+    const QPointer<QTcpSocket> guard(socket);
+    const QString pathAndQuery = pathAndQueryOf(url);
+    m_requestedPaths.append(pathAndQuery);
+    emit requestArrived(pathAndQuery);
+
+    if (!slow && guard)
+        guard->write(httpResponse(replyFor(path), headersOnly));
+}
+
+void TestServer::holdSlowResponse(QTcpSocket *socket, bool headersOnly)
+{
+    const quint64 holdId = ++m_lastHoldId;
+    m_heldResponses.emplace(holdId, HeldResponse {socket, headersOnly});
+    QTimer::singleShot(kSlowHoldLimitMs, this, [this, holdId] { answerHeldResponse(holdId); });
+}
+
+void TestServer::answerHeldResponse(quint64 holdId)
+{
+    const auto it = m_heldResponses.find(holdId);
+    if (it == m_heldResponses.end())
+        return;
+    const HeldResponse held = it->second;
+    m_heldResponses.erase(it);
+    if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState)
+        held.socket->write(httpResponse(slowPage(), held.headersOnly));
+}

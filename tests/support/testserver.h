@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <map>
+
+class QAbstractHttpServer;
+class QHttpServerRequest;
+class QTcpSocket;
+
+// A local web server for the integration and end-to-end tests. It serves fixture pages on 127.0.0.1 and
+// logs every request before answering it, so a test can assert on exactly what the browser fetched.
+//
+//   /page/<name>    a page titled <name>, linking to /page/a and /page/b
+//   /frames         a page titled "Frames" with two iframes (/page/f1, /page/f2)
+//   /links/<n>      a page titled "Links <n>" with n links to /page/link<i>
+//   /slow           a page titled "Slow", held back until releaseSlow() or 20 seconds
+//   /text/<name>    a text/plain document
+//   /status/<code>  a small page answered with that status
+//   anything else   404, titled "Not found"
+class TestServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestServer(QObject *parent = nullptr);
+    ~TestServer() override;
+
+    bool start();
+    quint16 port() const { return m_port; }
+    QUrl url(const QString &pathAndQuery) const;
+
+    QStringList requestedPaths() const { return m_requestedPaths; }
+    // True once a request for `path` has arrived (its query is not compared), at once if one already has.
+    bool waitForRequest(const QString &path, int timeoutMs = 10000);
+
+    void releaseSlow();
+
+signals:
+    void requestArrived(const QString &pathAndQuery);
+
+private:
+    struct HeldResponse
+    {
+        QPointer<QTcpSocket> socket;
+        bool headersOnly = false;
+    };
+
+    void handleRequest(const QHttpServerRequest &request, QTcpSocket *socket);
+    void holdSlowResponse(QTcpSocket *socket, bool headersOnly);
+    void answerHeldResponse(quint64 holdId);
+    bool hasRequestFor(const QString &path) const;
+
+    QAbstractHttpServer *m_http = nullptr;
+    quint16 m_port = 0;
+    QStringList m_requestedPaths;
+    std::map<quint64, HeldResponse> m_heldResponses;
+    quint64 m_lastHoldId = 0;
+};
