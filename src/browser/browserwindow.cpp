@@ -59,6 +59,9 @@ void BrowserWindow::connectHandlers()
     connect(c.picAnimation, &QToolButton::clicked, this, guarded([this] { m_viewModes.restoreWebBrowser(); }));
 
     connect(c.cboAddress, &QComboBox::activated, this, guarded([this] { m_addressBar.click(); }));
+    // Typed keys arrive at the combo box, which hands them to its line edit directly, past the line edit's
+    // filters; keys sent to the line edit itself do pass them.
+    c.cboAddress->installEventFilter(this);
     c.cboAddress->lineEdit()->installEventFilter(this);
     connect(c.ctlWebBrowser, &WebEngine::downloadComplete, this, [this] { m_addressBar.downloadComplete(); });
     connect(c.ctlWebBrowser, &WebEngine::navigateComplete2, this, [this] { m_addressBar.navigateComplete2(); });
@@ -206,7 +209,8 @@ void BrowserWindow::resizeEvent(QResizeEvent *event)
 
 bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == c.cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    const bool addressBox = watched == c.cboAddress || watched == c.cboAddress->lineEdit();
+    if (addressBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_guard.run([this] { m_addressBar.keyPress(13); });

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -71,6 +72,9 @@ FrameWindow::~FrameWindow()
 void FrameWindow::load()
 {
     m_guard.run([this] {
+        // Without a window manager the maximised state alone leaves the window at its default size.
+        if (const QScreen *screen = this->screen())
+            setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         showBrowserWindow();
     });
@@ -113,6 +117,22 @@ void FrameWindow::closeEvent(QCloseEvent *event)
     m_mdiArea->closeAllSubWindows();
     m_ending = true;
     event->accept();
+}
+
+void FrameWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Coming back from another program activates the browser window again; the MDI area only reports switches
+    // between its own windows.
+    if (!isActiveWindow()) {
+        m_leftForAnotherProgram = true;
+    } else if (m_leftForAnotherProgram) {
+        m_leftForAnotherProgram = false;
+        if (m_browserSubWindow && m_mdiArea->activeSubWindow() == m_browserSubWindow && !m_ending)
+            browserWindow()->activate();
+    }
 }
 
 void FrameWindow::showFrameMenus()

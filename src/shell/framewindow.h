@@ -43,6 +43,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void showFrameMenus();
@@ -59,4 +60,5 @@ private:
     QMenu *m_fileMenu = nullptr;
     QPointer<QMdiSubWindow> m_browserSubWindow;
     bool m_ending = false;
+    bool m_leftForAnotherProgram = false;
 };

@@ -52,17 +52,14 @@ QByteArray removalLayout(const QStringList &entries)
     return bytes;
 }
 
-FavoritesFile::FavoritesFile(QString path)
-    : m_path(std::move(path))
-{
-}
+FavoritesFile::FavoritesFile(QString path) : m_path(std::move(path)) { }
 
 void FavoritesFile::createIfMissing() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::Append)) {
         throw AppError(ErrorNumber::PathFileAccessError,
-                       QStringLiteral("Cannot create the favourites file %1: %2").arg(m_path, file.errorString()));
+            QStringLiteral("Cannot create the favourites file %1: %2").arg(m_path, file.errorString()));
     }
 }
 
@@ -73,7 +70,7 @@ QString FavoritesFile::readAll() const
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(m_path));
     const auto unreadable = [&] {
         return AppError(ErrorNumber::PathFileAccessError,
-                        QStringLiteral("Cannot read the favourites file %1: %2").arg(m_path, file.errorString()));
+            QStringLiteral("Cannot read the favourites file %1: %2").arg(m_path, file.errorString()));
     };
     if (!file.open(QIODevice::ReadOnly))
         throw unreadable();

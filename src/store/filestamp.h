@@ -3,8 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// Identifies one version of a file on disk, so a cache knows when to read it again. A file replaced by a rename
-// is a new inode, and a change in place moves the times.
+// Identifies one version of a file on disk, so a cache knows when to read it again. A file replaced by a
+// rename is a new inode, and a change in place moves the times.
 struct FileStamp
 {
     bool exists = false;

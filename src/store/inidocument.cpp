@@ -42,8 +42,8 @@ QString escaped(const QString &text, QStringView special, QStringView leadingSpe
 bool isHexCode(QStringView hex)
 {
     return hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-           });
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
 }
 
 // Undoes escaped(). A broken escape is taken literally and reported through `damaged`.
@@ -119,7 +119,7 @@ std::optional<Header> parseHeader(QStringView line, bool &damaged)
     if (separator < 0 || close < separator || !isBlank(line.mid(close + 1)))
         return std::nullopt;
     return Header {unescaped(line.mid(1, separator - 1), damaged),
-                   unescaped(line.mid(separator + 1, close - separator - 1), damaged)};
+        unescaped(line.mid(separator + 1, close - separator - 1), damaged)};
 }
 
 } // namespace
@@ -155,8 +155,8 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
         const QString key = unescaped(line.first(equals), document.m_damaged);
         const QString value = unescaped(line.sliced(equals + 1), document.m_damaged);
         SettingsStore::Entries &entries = document.m_sections[current].entries;
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&key](const auto &pair) { return pair.first == key; });
+        const auto entry = std::find_if(
+            entries.begin(), entries.end(), [&key](const auto &pair) { return pair.first == key; });
         if (entry != entries.end())
             entry->second = value;
         else
@@ -196,8 +196,8 @@ const IniDocument::Section *IniDocument::section(const QString &application, con
     return index < 0 ? nullptr : &m_sections.at(index);
 }
 
-bool IniDocument::setValue(const QString &application, const QString &name, const QString &key,
-                           const QString &value)
+bool IniDocument::setValue(
+    const QString &application, const QString &name, const QString &key, const QString &value)
 {
     Section &section = m_sections[indexOfOrNew(application, name)];
     for (auto &entry : section.entries) {

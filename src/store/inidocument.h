@@ -26,10 +26,10 @@ public:
         friend bool operator==(const Section &, const Section &) = default;
     };
 
-    // Reads as much as makes sense: lines that cannot be understood (no '=', before any section, under a header
-    // that is not of the form above) are skipped and mark the document damaged; undecodable bytes become U+FFFD.
-    // A section named twice is merged into its first place; a key named twice keeps its first place and its last
-    // value.
+    // Reads as much as makes sense: lines that cannot be understood (no '=', before any section, under a
+    // header that is not of the form above) are skipped and mark the document damaged; undecodable bytes
+    // become U+FFFD. A section named twice is merged into its first place; a key named twice keeps its first
+    // place and its last value.
     static IniDocument parse(const QByteArray &bytes);
     QByteArray serialise() const;
 
@@ -40,7 +40,10 @@ public:
     // Adds the section and the key at the end when missing. Returns false when the value was already stored.
     bool setValue(const QString &application, const QString &name, const QString &key, const QString &value);
 
-    friend bool operator==(const IniDocument &a, const IniDocument &b) { return a.m_sections == b.m_sections; }
+    friend bool operator==(const IniDocument &a, const IniDocument &b)
+    {
+        return a.m_sections == b.m_sections;
+    }
 
 private:
     qsizetype indexOf(const QString &application, const QString &name) const;

@@ -27,14 +27,15 @@ FileContents readSettingsFile(const QString &path)
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
         throw AppError(ErrorNumber::PathFileAccessError,
-                       QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
     }
     FileContents contents;
-    contents.stamp = FileStamp::ofOpenFile(file.handle()); // of the very file read, even if it is replaced meanwhile
+    contents.stamp
+        = FileStamp::ofOpenFile(file.handle()); // of the very file read, even if it is replaced meanwhile
     contents.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw AppError(ErrorNumber::PathFileAccessError,
-                       QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
     }
     return contents;
 }
@@ -44,16 +45,13 @@ void makeParentDirectory(const QString &path)
     const QString directory = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(directory)) {
         throw AppError(ErrorNumber::PathNotFound,
-                       QStringLiteral("Cannot create the folder %1 for the settings file").arg(directory));
+            QStringLiteral("Cannot create the folder %1 for the settings file").arg(directory));
     }
 }
 
 } // namespace
 
-IniSettingsStore::IniSettingsStore(QString filePath)
-    : m_filePath(std::move(filePath))
-{
-}
+IniSettingsStore::IniSettingsStore(QString filePath) : m_filePath(std::move(filePath)) { }
 
 QString IniSettingsStore::defaultFilePath()
 {
@@ -72,8 +70,8 @@ QString IniSettingsStore::value(const QString &application, const QString &secti
     return {};
 }
 
-std::optional<SettingsStore::Entries> IniSettingsStore::allValues(const QString &application,
-                                                                  const QString &section) const
+std::optional<SettingsStore::Entries> IniSettingsStore::allValues(
+    const QString &application, const QString &section) const
 {
     const IniDocument::Section *found = document().section(application, section);
     if (!found)
@@ -81,16 +79,16 @@ std::optional<SettingsStore::Entries> IniSettingsStore::allValues(const QString 
     return found->entries;
 }
 
-void IniSettingsStore::setValue(const QString &application, const QString &section, const QString &key,
-                                const QString &value)
+void IniSettingsStore::setValue(
+    const QString &application, const QString &section, const QString &key, const QString &value)
 {
     makeParentDirectory(m_filePath);
     QLockFile lock(m_filePath + QStringLiteral(".lock"));
     if (!lock.tryLock(LockWaitMs)) {
         throw AppError(ErrorNumber::PathFileAccessError,
-                       lock.error() == QLockFile::LockFailedError
-                           ? QStringLiteral("The settings file %1 is in use by another program").arg(m_filePath)
-                           : QStringLiteral("Cannot lock the settings file %1").arg(m_filePath));
+            lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("The settings file %1 is in use by another program").arg(m_filePath)
+                : QStringLiteral("Cannot lock the settings file %1").arg(m_filePath));
     }
 
     const FileContents contents = readSettingsFile(m_filePath);

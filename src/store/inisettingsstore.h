@@ -12,8 +12,8 @@
 // Reads parse the file again only when it changed on disk. Each write locks the file (a QLockFile beside it),
 // rereads it, changes the one value and replaces the file atomically, so writers in several processes lose
 // nothing. A damaged file is read as far as it makes sense; before the first rewrite drops what could not be
-// understood, its bytes are kept as "<file>.bak". Failures to read or write throw AppError. One object serves one
-// thread.
+// understood, its bytes are kept as "<file>.bak". Failures to read or write throw AppError. One object serves
+// one thread.
 class IniSettingsStore : public SettingsStore
 {
 public:
@@ -26,7 +26,7 @@ public:
 
     QString value(const QString &application, const QString &section, const QString &key) const override;
     void setValue(const QString &application, const QString &section, const QString &key,
-                  const QString &value) override;
+        const QString &value) override;
     std::optional<Entries> allValues(const QString &application, const QString &section) const override;
 
 private:

@@ -10,7 +10,7 @@ namespace RecentUrls {
 constexpr int Capacity = 10;
 
 QString application(); // "Morvalen"
-QString section();     // "URL History"
+QString section(); // "URL History"
 QString key(int position); // "URLHistory" followed by the position in decimal
 
 // Records `address` at position 1 after moving every non-empty position down by one (position 10's value is

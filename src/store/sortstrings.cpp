@@ -15,9 +15,8 @@ std::vector<int> collationRanks(const QStringList &items, int lo, int count, con
 {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return collator.compare(items.at(lo + a), items.at(lo + b)) < 0;
-    });
+    std::sort(order.begin(), order.end(),
+        [&](int a, int b) { return collator.compare(items.at(lo + a), items.at(lo + b)) < 0; });
     std::vector<int> ranks(count);
     int rank = 0;
     for (int k = 0; k < count; ++k) {

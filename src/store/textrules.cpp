@@ -34,7 +34,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     const auto fail = [&path](const QString &reason) {
         return AppError(ErrorNumber::PathFileAccessError,
-                        QStringLiteral("Cannot write the file %1: %2").arg(path, reason));
+            QStringLiteral("Cannot write the file %1: %2").arg(path, reason));
     };
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());

@@ -8,14 +8,15 @@
 // Removes leading and trailing space characters (code 32) only; tabs and other blanks stay.
 QString trimSpaces(const QString &text);
 
-// The system's 8-bit encoding (the locale's; UTF-8 on Linux). Bytes that are not valid in it decode to U+FFFD.
+// The system's 8-bit encoding (the locale's; UTF-8 on Linux). Bytes that are not valid in it decode to
+// U+FFFD.
 QString fromSystemCodePage(const QByteArray &bytes);
 QByteArray toSystemCodePage(const QString &text);
 
-// Replaces the file at `path` with `bytes` through a temporary file and a rename, so the file is either the old
-// one or the new one, never a mix. Throws AppError(PathFileAccessError) naming the path when it cannot.
+// Replaces the file at `path` with `bytes` through a temporary file and a rename, so the file is either the
+// old one or the new one, never a mix. Throws AppError(PathFileAccessError) naming the path when it cannot.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The text pane keeps paragraphs separated by '\n' and hands its text back with CR LF.
 QString normalizeLineBreaks(const QString &text); // CR LF, lone CR and lone LF become '\n'
-QString withCrLf(const QString &text);            // '\n' becomes CR LF
+QString withCrLf(const QString &text); // '\n' becomes CR LF

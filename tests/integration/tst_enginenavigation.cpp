@@ -1,0 +1,192 @@
+// The browser window on the real engine against a local server: navigation, caption, address list, busy timer.
+
+#include "browser/browserwindow.h"
+#include "components/qtwebengine.h"
+#include "components/screenpointer.h"
+#include "realenginefactory.h"
+#include "shell/framewindow.h"
+#include "testserver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int LoadTimeoutMs = 30000;
+
+struct EngineWindow
+{
+    TestServer server;
+    std::unique_ptr<RealEngineFactory> components;
+    std::unique_ptr<FrameWindow> frame;
+
+    void start()
+    {
+        QVERIFY(server.start());
+        components = std::make_unique<RealEngineFactory>(
+            EngineSettings {server.url("/page/Home").toString(), server.url("/page/Search").toString()});
+        frame = std::make_unique<FrameWindow>(*components, [] {});
+        frame->load();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(), QStringLiteral("Home"), LoadTimeoutMs);
+    }
+
+    BrowserWindow *browser() const { return frame->browserWindow(); }
+    const BrowserControls &c() const { return browser()->controls(); }
+    QString caption() const { return browser()->windowTitle(); }
+
+    void enter(const QString &address)
+    {
+        c().cboAddress->setEditText(address);
+        QTest::keyClick(c().cboAddress->lineEdit(), Qt::Key_Return);
+    }
+
+    QStringList addressList() const
+    {
+        QStringList entries;
+        for (int i = 0; i < c().cboAddress->count(); ++i)
+            entries.append(c().cboAddress->itemText(i));
+        return entries;
+    }
+};
+
+} // namespace
+
+class TestEngineNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theHomePageIsTheEnginesAndTheCaptionIsItsTitle()
+    {
+        EngineWindow w;
+        w.start();
+        QVERIFY(w.server.requestedPaths().contains("/page/Home"));
+        QCOMPARE(w.addressList(), QStringList({w.server.url("/page/Home").toString()}));
+    }
+
+    void typedAddressesFillTheListMostRecentFirst()
+    {
+        EngineWindow w;
+        w.start();
+        const QString a = w.server.url("/page/Alpha").toString();
+        const QString b = w.server.url("/page/Beta").toString();
+        w.enter(a);
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Alpha"), LoadTimeoutMs);
+        w.enter(b);
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Beta"), LoadTimeoutMs);
+        w.enter(a);
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Alpha"), LoadTimeoutMs);
+        QTRY_COMPARE(w.addressList(), QStringList({a, b, w.server.url("/page/Home").toString()}));
+        QCOMPARE(w.c().cboAddress->currentText(), a);
+        QVERIFY(!w.browser()->state().mbLastURLWasNew);
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    }
+
+    void theEditFieldShowsTheEnginesAddressNotTheTypedOne()
+    {
+        EngineWindow w;
+        w.start();
+        w.enter(QStringLiteral("127.0.0.1:%1/page/Typed").arg(w.server.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Typed"), LoadTimeoutMs);
+        QTRY_COMPARE(w.c().cboAddress->currentText(), w.server.url("/page/Typed").toString());
+    }
+
+    void theCaptionSaysProcessingWhileASlowPageLoads()
+    {
+        EngineWindow w;
+        w.start();
+        w.enter(w.server.url("/slow").toString());
+        QVERIFY(w.server.waitForRequest("/slow", LoadTimeoutMs));
+        QTRY_COMPARE(w.caption(), QStringLiteral("Processing..."));
+        QVERIFY(w.components->engine->busy());
+        w.server.releaseSlow();
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Slow"), LoadTimeoutMs);
+        QTRY_COMPARE(w.c().tbrProgress->value(), 0);
+    }
+
+    void stopEndsASlowLoadAndTheTimer()
+    {
+        EngineWindow w;
+        w.start();
+        w.enter(w.server.url("/slow").toString());
+        QVERIFY(w.server.waitForRequest("/slow", LoadTimeoutMs));
+        w.c().mnuGoStop->trigger();
+        QVERIFY(!w.c().timer1->isActive());
+        QTRY_VERIFY(!w.components->engine->busy());
+        QVERIFY(w.caption() != QStringLiteral("Processing..."));
+        w.server.releaseSlow();
+    }
+
+    void backAndForwardWalkTheEnginesHistory()
+    {
+        EngineWindow w;
+        w.start();
+        w.enter(w.server.url("/page/Second").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Second"), LoadTimeoutMs);
+        w.c().mnuGoBack->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Home"), LoadTimeoutMs);
+        w.c().mnuGoForward->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Second"), LoadTimeoutMs);
+        // No further page: the engine's refusal is silent.
+        w.c().mnuGoForward->trigger();
+        QVERIFY(w.components->messageLog.untrapped.isEmpty());
+        w.c().mnuFileSearch->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Search"), LoadTimeoutMs);
+    }
+
+    void badAddressesNeverCrash_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("colons") << "::::" << false;
+        QTest::newRow("scheme only") << "http://" << true;
+        QTest::newRow("unreachable host") << "http://127.0.0.1:1/" << false;
+        QTest::newRow("100 KB word") << QString(100 * 1024, QLatin1Char('x')) << true;
+        QTest::newRow("100 KB path") << "http://127.0.0.1:1/" + QString(100 * 1024, QLatin1Char('x')) << false;
+    }
+
+    void badAddressesNeverCrash()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, refused);
+        EngineWindow w;
+        w.start();
+        QSignalSpy finished(w.components->engine.data(), &WebEngine::downloadComplete);
+        w.enter(address);
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        if (refused) {
+            QCOMPARE(w.components->messageLog.untrapped.size(), 1);
+            QCOMPARE(w.caption(), QStringLiteral("Home"));
+            return;
+        }
+        QVERIFY(finished.wait(LoadTimeoutMs));
+        QTRY_VERIFY(w.caption() != QStringLiteral("Processing..."));
+        QVERIFY(w.caption() != QStringLiteral("Home"));
+        // The window still works.
+        w.enter(w.server.url("/page/After").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("After"), LoadTimeoutMs);
+    }
+
+    void theDocumentAnswersWithItsBodyAndLinks()
+    {
+        EngineWindow w;
+        w.start();
+        w.enter(w.server.url("/links/150").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Links 150"), LoadTimeoutMs);
+        QtWebEngine *engine = w.components->engine;
+        const QStringList links = engine->linkHrefs();
+        QCOMPARE(links.size(), 150);
+        QCOMPARE(links.first(), w.server.url("/page/link0").toString());
+        QVERIFY(engine->bodyInnerHtml().contains(QStringLiteral("link 149")));
+    }
+};
+
+TARNWICK_ENGINE_TEST_MAIN(TestEngineNavigation)
+#include "tst_enginenavigation.moc"

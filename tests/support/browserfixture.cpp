@@ -1,0 +1,11 @@
+#include "browserfixture.h"
+
+#include <QTest>
+
+void BrowserFixture::start()
+{
+    frame = std::make_unique<FrameWindow>(components, [this] { programEnded = true; });
+    frame->load();
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "browser/browserwindow.h"
+#include "fakecomponents.h"
+#include "shell/framewindow.h"
+
+#include <memory>
+
+// The real frame and browser window around fake components, as the program starts them.
+struct BrowserFixture
+{
+    FakeComponentFactory components;
+    std::unique_ptr<FrameWindow> frame;
+    bool programEnded = false;
+
+    // Starts the program: the frame's Load, then the frame is shown.
+    void start();
+
+    BrowserWindow *browser() const { return frame->browserWindow(); }
+    const BrowserControls &controls() const { return browser()->controls(); }
+    FakeWebEngine *engine() const { return components.engine; }
+    FakeTextPane *textPane() const { return components.text; }
+};

@@ -1,0 +1,41 @@
+#include "realenginefactory.h"
+
+#include "components/qtinettransfer.h"
+#include "components/qttextpane.h"
+#include "components/qtwebengine.h"
+
+#include <QWebEngineProfile>
+#include <unistd.h>
+
+RealEngineFactory::RealEngineFactory(EngineSettings settings)
+    : m_settings(std::move(settings))
+{
+}
+
+WebEngine *RealEngineFactory::createWebEngine(QWidget *window)
+{
+    if (!m_profile)
+        m_profile = new QWebEngineProfile(QCoreApplication::instance());
+    engine = new QtWebEngine(m_profile, m_settings, window);
+    return engine;
+}
+
+InetTransfer *RealEngineFactory::createInetTransfer(QWidget *window)
+{
+    return new QtInetTransfer(window);
+}
+
+TextPane *RealEngineFactory::createTextPane(QWidget *window)
+{
+    return new QtTextPane(window);
+}
+
+int runEngineTest(int argc, char **argv, QObject *test)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(test, argc, argv);
+}

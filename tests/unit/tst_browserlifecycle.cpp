@@ -1,0 +1,243 @@
+// The frame and browser window's life: load, activation, close, reopening and the two ways the program ends.
+
+#include "browserfixture.h"
+#include "components/screenpointer.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList menuBarTitles(const FrameWindow &frame)
+{
+    QStringList titles;
+    for (QAction *action : frame.menuBar()->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+QStringList listEntries(const QComboBox *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->itemText(i));
+    return entries;
+}
+
+} // namespace
+
+class TestBrowserLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadCreatesAnEmptyFavoritesFile()
+    {
+        BrowserFixture f;
+        f.start();
+        QVERIFY(QFile::exists(f.components.favoritesPath()));
+        QCOMPARE(QFileInfo(f.components.favoritesPath()).size(), 0);
+        QCOMPARE(f.controls().cboFavoritesList->count(), 0);
+    }
+
+    void loadLeavesAnExistingFavoritesFileUntouched()
+    {
+        BrowserFixture f;
+        const QByteArray bytes("b \r\na\rc\n\r\n");
+        writeBytes(f.components.favoritesPath(), bytes);
+        f.start();
+        QCOMPARE(fileBytes(f.components.favoritesPath()), bytes);
+        QCOMPARE(listEntries(f.controls().cboFavoritesList), QStringList({"b ", "a", "c\n"}));
+        QCOMPARE(f.controls().cboFavoritesList->currentIndex(), 0);
+    }
+
+    void stateAfterLoad()
+    {
+        BrowserFixture f;
+        f.start();
+        const BrowserControls &c = f.controls();
+        QVERIFY(f.frame->frameToolBar()->isHidden());
+        QVERIFY(c.Text1->widget()->isHidden());
+        QVERIFY(!c.ctlWebBrowser->widget()->isHidden());
+        QVERIFY(!c.picLinksListContainer->isHidden());
+        QVERIFY(c.mnuOptionsToolbar->isChecked());
+        QVERIFY(c.timer1->isActive());
+        QCOMPARE(c.timer1->interval(), 500);
+        QCOMPARE(c.tbrProgress->value(), 90);
+        QCOMPARE(f.engine()->calls, QStringList({"GoHome"}));
+        QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Tarnwick Web Browser 1.00"));
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QVERIFY(f.frame->mdiArea()->activeSubWindow()->isMaximized());
+        QCOMPARE(menuBarTitles(*f.frame), QStringList({"&Go", "&File", "&Options", "&Copy", "&Mail", "&Links"}));
+        for (QAction *item : c.mnuURLHistory)
+            QVERIFY(!item->isVisible());
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        BrowserFixture f;
+        f.start();
+        const BrowserControls &c = f.controls();
+        QCOMPARE(c.cboAddress->accessibleName(), QStringLiteral("Address"));
+        QCOMPARE(c.cboLinksList->accessibleName(), QStringLiteral("Links"));
+        QCOMPARE(c.cboFavoritesList->accessibleName(), QStringLiteral("Favourites"));
+        int keyed = 0;
+        for (QAction *action : c.WebToolbar->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->property("Key").isNull())
+                continue;
+            ++keyed;
+            auto *button = qobject_cast<QToolButton *>(c.WebToolbar->widgetForAction(action));
+            QVERIFY(button);
+            QVERIFY(!button->icon().isNull());
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(accessible->text(QAccessible::Name), action->toolTip());
+        }
+        QCOMPARE(keyed, 18);
+        QCOMPARE(c.WebToolbar->actions().size(), 23);
+        for (QToolButton *button :
+             {c.cmdSelectFavorite, c.cmdAddFavorite, c.cmdDeleteFavorite, c.cmdExitFavoritesList, c.picAnimation})
+            QCOMPARE(button->accessibleName(), button->toolTip());
+    }
+
+    void goExitRunsTheCloseSequenceAndKeepsTheFrame()
+    {
+        BrowserFixture f;
+        f.start();
+        QPointer<FakeInetTransfer> inet = f.components.inet;
+        ScreenPointer::set(ScreenPointer::Hourglass);
+        f.controls().mnuGoExit->trigger();
+        QCOMPARE(inet->cancelCount, 1);
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QVERIFY(!f.frame->frameToolBar()->isHidden());
+        QTRY_VERIFY(!f.browser());
+        QVERIFY(f.frame->isVisible());
+        QVERIFY(!f.programEnded);
+        QCOMPARE(menuBarTitles(*f.frame), QStringList({"&File"}));
+    }
+
+    void reopeningRunsTheLoadSequenceAgain()
+    {
+        BrowserFixture f;
+        f.start();
+        f.engine()->complete("http://a.test/", "A");
+        QVERIFY(f.browser()->state().mbLastURLWasNew);
+        f.controls().mnuGoExit->trigger();
+        QTRY_VERIFY(!f.browser());
+
+        QAction *open = f.frame->frameToolBar()->actions().first();
+        open->trigger();
+        QVERIFY(f.browser());
+        QCOMPARE(f.controls().cboAddress->count(), 0);
+        QVERIFY(f.frame->frameToolBar()->isHidden());
+        QCOMPARE(f.engine()->calls, QStringList({"GoHome"}));
+        // Closing does not reset the window's variables.
+        QVERIFY(f.browser()->state().mbLastURLWasNew);
+
+        // Showing it again while it is open only activates it.
+        BrowserWindow *open1 = f.browser();
+        f.frame->findChild<QAction *>("mnuFileWebBrowser")->trigger();
+        QCOMPARE(f.browser(), open1);
+    }
+
+    void closingTheFrameRunsTheCloseSequenceOnce()
+    {
+        BrowserFixture f;
+        f.start();
+        QPointer<FakeInetTransfer> inet = f.components.inet;
+        int cancels = 0;
+        f.frame->close();
+        if (inet)
+            cancels = inet->cancelCount;
+        QCOMPARE(cancels, 1);
+        QVERIFY(!f.frame->frameToolBar()->isHidden());
+    }
+
+    void frameExitSkipsEveryCloseStep()
+    {
+        BrowserFixture f;
+        f.start();
+        ScreenPointer::set(ScreenPointer::Hourglass);
+        f.frame->exitProgram();
+        QVERIFY(f.programEnded);
+        QCOMPARE(f.components.inet->cancelCount, 0);
+        QVERIFY(f.frame->frameToolBar()->isHidden());
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Hourglass);
+        ScreenPointer::set(ScreenPointer::Default);
+    }
+
+    void activationReloadsTheFavorites()
+    {
+        BrowserFixture f;
+        f.start();
+        QCOMPARE(f.controls().cboFavoritesList->count(), 0);
+        writeBytes(f.components.favoritesPath(), "x\r\ny\r\n");
+
+        // Another document window takes the focus, then the browser window is active again.
+        QMdiSubWindow *other = f.frame->mdiArea()->addSubWindow(new QWidget);
+        other->show();
+        f.frame->mdiArea()->setActiveSubWindow(other);
+        f.frame->mdiArea()->setActiveSubWindow(f.frame->mdiArea()->subWindowList().first());
+        QCOMPARE(listEntries(f.controls().cboFavoritesList), QStringList({"x", "y"}));
+    }
+
+    void missingFavoritesFileAtActivationIsReportedAndTheWindowKeepsWorking()
+    {
+        BrowserFixture f;
+        f.start();
+        writeBytes(f.components.favoritesPath(), "x\r\n");
+        QMdiSubWindow *other = f.frame->mdiArea()->addSubWindow(new QWidget);
+        other->show();
+        f.frame->mdiArea()->setActiveSubWindow(other);
+        QFile::remove(f.components.favoritesPath());
+        f.frame->mdiArea()->setActiveSubWindow(f.frame->mdiArea()->subWindowList().first());
+        QCOMPARE(f.controls().cboFavoritesList->count(), 0);
+        QCOMPARE(f.components.messageLog.untrapped.size(), 1);
+        QVERIFY(f.components.messageLog.untrapped.first().startsWith("53: "));
+    }
+
+    void switchingBackFromAnotherProgramReloadsTheFavorites()
+    {
+        BrowserFixture f;
+        f.start();
+        writeBytes(f.components.favoritesPath(), "x\r\n");
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(elsewhere.isActiveWindow());
+        f.frame->activateWindow();
+        QTRY_VERIFY(f.frame->isActiveWindow());
+        QTRY_COMPARE(listEntries(f.controls().cboFavoritesList), QStringList({"x"}));
+
+        f.controls().mnuGoBack->trigger();
+        QVERIFY(f.engine()->calls.contains("GoBack"));
+    }
+};
+
+QTEST_MAIN(TestBrowserLifecycle)
+#include "tst_browserlifecycle.moc"

@@ -1,0 +1,192 @@
+// The favourites row: what each button does to the list, the file's bytes and the messages.
+
+#include "browserfixture.h"
+#include "components/screenpointer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList listEntries(const BrowserFixture &f)
+{
+    QStringList entries;
+    for (int i = 0; i < f.controls().cboFavoritesList->count(); ++i)
+        entries.append(f.controls().cboFavoritesList->itemText(i));
+    return entries;
+}
+
+// Starts the window over a favourites file with these bytes, with the favourites row uncovered.
+void startWith(BrowserFixture &f, const QByteArray &bytes)
+{
+    writeBytes(f.components.favoritesPath(), bytes);
+    f.start();
+    f.controls().mnuFileFavoritesList->trigger();
+    f.engine()->calls.clear();
+}
+
+} // namespace
+
+class TestFavoritesRow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addWritesTheSortedFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("empty file, spaced address") << QByteArray() << " http://x.test/ " << QByteArray("http://x.test/\r\n");
+        QTest::newRow("b c + A") << QByteArray("b\r\nc\r\n") << "A" << QByteArray("A\r\nb\r\nc\r\n");
+        QTest::newRow("case-only difference is added") << QByteArray("b\r\nc\r\n") << "B" << QByteArray("b\r\nB\r\nc\r\n");
+        QTest::newRow("spaced copy of a listed entry") << QByteArray("b\r\nc\r\n") << " b" << QByteArray("b\r\nb\r\nc\r\n");
+        QTest::newRow("empty address") << QByteArray("c\r\nb\r\n") << "" << QByteArray("b\r\nc\r\n");
+        QTest::newRow("spaced lines get trimmed") << QByteArray(" z \r\ny\r") << "x" << QByteArray("x\r\ny\r\nz\r\n");
+        QTest::newRow("after a removal's layout") << QByteArray("a\r\n\r\r\nc\r\n") << "b" << QByteArray("a\r\nb\r\nc\r\n");
+    }
+
+    void addWritesTheSortedFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, after);
+        BrowserFixture f;
+        startWith(f, before);
+        f.controls().cboAddress->setEditText(address);
+        f.controls().cmdAddFavorite->click();
+
+        QCOMPARE(fileBytes(f.components.favoritesPath()), after);
+        const QStringList expected = QString::fromUtf8(after).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(listEntries(f), expected);
+        QCOMPARE(f.controls().cboFavoritesList->currentIndex(), 0);
+        QCOMPARE(f.textPane()->text(), QString());
+        QCOMPARE(f.engine()->calls, QStringList({"SetFocus"}));
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QVERIFY(f.components.messageLog.shown.isEmpty());
+    }
+
+    void addingAListedAddressLeavesTheFileAlone()
+    {
+        BrowserFixture f;
+        const QByteArray before("b\r\nc\r\n");
+        startWith(f, before);
+        f.controls().cboFavoritesList->setCurrentIndex(1);
+        f.controls().cboAddress->setEditText("b");
+        f.controls().cmdAddFavorite->click();
+        QCOMPARE(f.components.messageLog.shown, QStringList({"Favorites List already has this entry"}));
+        QCOMPARE(fileBytes(f.components.favoritesPath()), before);
+        QCOMPARE(f.controls().cboFavoritesList->currentIndex(), 1);
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    }
+
+    void removeWritesTheListWithALoneCrBetweenEntries_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("listed");
+
+        QTest::newRow("b of a b c") << QByteArray("a\r\nb\r\nc\r\n") << 1 << QByteArray("a\r\n\r\r\nc\r\n")
+                                    << QStringList({"a", "c"});
+        QTest::newRow("the only entry") << QByteArray("a\r\n") << 0 << QByteArray() << QStringList();
+        QTest::newRow("entries stay untrimmed and unsorted") << QByteArray("z \r\n a\r\nq") << 2
+                                                             << QByteArray("z \r\n\r\r\n a\r\n")
+                                                             << QStringList({"z ", " a"});
+    }
+
+    void removeWritesTheListWithALoneCrBetweenEntries()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, chosen);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, listed);
+        BrowserFixture f;
+        startWith(f, before);
+        f.controls().cboFavoritesList->setCurrentIndex(chosen);
+        f.controls().cmdDeleteFavorite->click();
+        QCOMPARE(fileBytes(f.components.favoritesPath()), after);
+        QCOMPARE(listEntries(f), listed);
+        QCOMPARE(f.controls().cboFavoritesList->currentIndex(), listed.isEmpty() ? -1 : 0);
+        QCOMPARE(f.engine()->calls, QStringList({"SetFocus"}));
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    }
+
+    void selectAndRemoveWithAnEmptyListOnlySayYet()
+    {
+        BrowserFixture f;
+        startWith(f, QByteArray(" \r\n"));
+        f.controls().cboAddress->setEditText("typed");
+        f.controls().cmdSelectFavorite->click();
+        f.controls().cmdDeleteFavorite->click();
+        QCOMPARE(f.components.messageLog.shown,
+                 QStringList({"No entry in Favorites List yet", "No entry in Favorites List yet"}));
+        QCOMPARE(f.controls().cboAddress->currentText(), QStringLiteral("typed"));
+        QCOMPARE(fileBytes(f.components.favoritesPath()), QByteArray(" \r\n"));
+    }
+
+    void selectFillsTheAddressBoxWithoutNavigating()
+    {
+        BrowserFixture f;
+        startWith(f, "http://a.test/\r\nhttp://b.test/\r\n");
+        f.controls().cboFavoritesList->setCurrentIndex(1);
+        f.controls().cmdSelectFavorite->click();
+        QCOMPARE(f.controls().cboAddress->currentText(), QStringLiteral("http://b.test/"));
+        QVERIFY(f.controls().cboAddress->hasFocus() || !f.frame->isActiveWindow());
+        QCOMPARE(f.engine()->calls, QStringList());
+    }
+
+    void anLfOnlyFileIsOneEntry()
+    {
+        BrowserFixture f;
+        startWith(f, "a\nb\n");
+        QCOMPARE(listEntries(f), QStringList({"a\nb\n"}));
+    }
+
+    void exitCoversTheRowAndFocusesThePage()
+    {
+        BrowserFixture f;
+        startWith(f, "a\r\n");
+        QVERIFY(f.controls().picLinksListContainer->isHidden());
+        f.controls().cmdExitFavoritesList->click();
+        QVERIFY(!f.controls().picLinksListContainer->isHidden());
+        QCOMPARE(f.engine()->calls, QStringList({"SetFocus"}));
+    }
+
+    void aFailingWriteIsReportedAndLosesNothing()
+    {
+        BrowserFixture f;
+        const QByteArray before("a\r\nb\r\n");
+        startWith(f, before);
+        QFile::setPermissions(f.components.directory.path(), QFile::ReadOwner | QFile::ExeOwner);
+        f.controls().cboAddress->setEditText("c");
+        f.controls().cmdAddFavorite->click();
+        f.controls().cmdDeleteFavorite->click();
+        QFile::setPermissions(f.components.directory.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (f.components.messageLog.untrapped.isEmpty())
+            QSKIP("the directory stays writable for this user (root)");
+        QCOMPARE(f.components.messageLog.untrapped.size(), 2);
+        QCOMPARE(fileBytes(f.components.favoritesPath()), before);
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    }
+};
+
+QTEST_MAIN(TestFavoritesRow)
+#include "tst_favoritesrow.moc"
