@@ -1,6 +1,7 @@
 #include "shell/framewindow.h"
 
 #include "browser/browserwindow.h"
+#include "browser/layoutrules.h"
 #include "components/commondialog.h"
 #include "components/componentfactory.h"
 #include "shell/appinfo.h"
@@ -37,6 +38,7 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     m_toolBar->setObjectName(QStringLiteral("FrameToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setFixedHeight(LayoutRules::twipsToPixels(420, logicalDpiY()));
     QAction *open = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QStringLiteral("Web browser"));
     open->setObjectName(QStringLiteral("tbrOpen"));
     open->setProperty("Key", QStringLiteral("tbrOpen"));
@@ -46,6 +48,7 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setFixedHeight(LayoutRules::twipsToPixels(255, logicalDpiY()));
     setStatusBar(m_statusBar);
 
     m_fileMenu = new QMenu(QStringLiteral("&File"), this);
