@@ -1,4 +1,5 @@
-// The favourites reader and writers: lines split as specified, and what the writers lay out reads back the same.
+// The favourites reader and writers: lines split as specified, and what the writers lay out reads back the
+// same.
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"

@@ -6,6 +6,7 @@
 #include "browser/viewmodes.h"
 #include "components/apperror.h"
 #include "components/screenpointer.h"
+#include "components/timers.h"
 #include "components/webengine.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@ void AddressBar::navigateTo(const QString &address)
     if (!address.isEmpty()) {
         c.cboLinksList->clear();
         m_viewModes.restoreWebBrowser();
-        c.timer1->start();
+        enableTimer(c.timer1);
         c.ctlWebBrowser->navigate(address);
     }
     ScreenPointer::set(ScreenPointer::Default);

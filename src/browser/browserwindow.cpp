@@ -104,12 +104,29 @@ void BrowserWindow::connectHandlers()
 
     connect(c.mnuLinksRestoreWebBrowser, &QAction::triggered, this,
             guarded([this] { m_viewModes.restoreWebBrowser(); }));
+
+    connect(c.mnuCopyPrintDesktop, &QAction::triggered, this, guarded([this] { printDesktop(); }));
+    connect(c.mnuCopyCapDeskTop, &QAction::triggered, this, guarded([this] { captureDesktop(); }));
+    connect(c.mnuLinksDisplayCurrHTMLDoc, &QAction::triggered, this, guarded([this] { displayCurrentHtmlDoc(); }));
+    connect(c.mnuLinksListLinks, &QAction::triggered, this, guarded([this] { listLinks(); }));
+    connect(c.mnuLinksDisplayLinkHTMLDoc, &QAction::triggered, this, guarded([this] { displayLinkHtmlDoc(); }));
+    connect(c.mnuLinksPrintHTMLdoc, &QAction::triggered, this, guarded([this] { printHtmlDoc(); }));
+    connect(c.mnuLinksSaveHTMLdoc, &QAction::triggered, this, guarded([this] { saveHtmlDoc(); }));
 }
+
+// The document, screen and mail tools are not built yet: their commands exist and do nothing.
+void BrowserWindow::printDesktop() {}
+void BrowserWindow::captureDesktop() {}
+void BrowserWindow::displayCurrentHtmlDoc() {}
+void BrowserWindow::listLinks() {}
+void BrowserWindow::displayLinkHtmlDoc() {}
+void BrowserWindow::printHtmlDoc() {}
+void BrowserWindow::saveHtmlDoc() {}
+void BrowserWindow::OutlookLogon(const QString &) {}
 
 void BrowserWindow::addDispatchActions()
 {
     const auto engine = [this] { return c.ctlWebBrowser; };
-    const auto menuItem = [](QAction *item) { return [item] { item->trigger(); }; };
     m_dispatcher.addAction(QStringLiteral("TBRBACK"), [engine] { engine()->goBack(); });
     m_dispatcher.addAction(QStringLiteral("TBRFORWARD"), [engine] { engine()->goForward(); });
     m_dispatcher.addAction(QStringLiteral("TBRSTOP"), [this] {
@@ -122,16 +139,16 @@ void BrowserWindow::addDispatchActions()
     m_dispatcher.addAction(QStringLiteral("TBRHOME"), [engine] { engine()->goHome(); });
     m_dispatcher.addAction(QStringLiteral("TBRSEARCH"), [engine] { engine()->goSearch(); });
     m_dispatcher.addAction(QStringLiteral("TBRFAVORITESLIST"), [this] { m_favorites.showRow(); });
-    m_dispatcher.addAction(QStringLiteral("TBRPRINTDESKTOP"), menuItem(c.mnuCopyPrintDesktop));
-    m_dispatcher.addAction(QStringLiteral("TBRCAPDESKTOP"), menuItem(c.mnuCopyCapDeskTop));
-    m_dispatcher.addAction(QStringLiteral("TBRINBOX"), [] {});
-    m_dispatcher.addAction(QStringLiteral("TBROUTBOX"), [] {});
-    m_dispatcher.addAction(QStringLiteral("TBRCONTACTS"), [] {});
-    m_dispatcher.addAction(QStringLiteral("TBRDISPLAYCURRHTMLDOC"), menuItem(c.mnuLinksDisplayCurrHTMLDoc));
-    m_dispatcher.addAction(QStringLiteral("TBRLISTLINKS"), menuItem(c.mnuLinksListLinks));
-    m_dispatcher.addAction(QStringLiteral("TBRDISPLAYLINKHTMLDOC"), menuItem(c.mnuLinksDisplayLinkHTMLDoc));
-    m_dispatcher.addAction(QStringLiteral("TBRPRINTHTMLDOC"), menuItem(c.mnuLinksPrintHTMLdoc));
-    m_dispatcher.addAction(QStringLiteral("TBRSAVEHTMLDOC"), menuItem(c.mnuLinksSaveHTMLdoc));
+    m_dispatcher.addAction(QStringLiteral("TBRPRINTDESKTOP"), [this] { printDesktop(); });
+    m_dispatcher.addAction(QStringLiteral("TBRCAPDESKTOP"), [this] { captureDesktop(); });
+    m_dispatcher.addAction(QStringLiteral("TBRINBOX"), [this] { OutlookLogon(QStringLiteral("Inbox")); });
+    m_dispatcher.addAction(QStringLiteral("TBROUTBOX"), [this] { OutlookLogon(QStringLiteral("Outbox")); });
+    m_dispatcher.addAction(QStringLiteral("TBRCONTACTS"), [this] { OutlookLogon(QStringLiteral("Contacts")); });
+    m_dispatcher.addAction(QStringLiteral("TBRDISPLAYCURRHTMLDOC"), [this] { displayCurrentHtmlDoc(); });
+    m_dispatcher.addAction(QStringLiteral("TBRLISTLINKS"), [this] { listLinks(); });
+    m_dispatcher.addAction(QStringLiteral("TBRDISPLAYLINKHTMLDOC"), [this] { displayLinkHtmlDoc(); });
+    m_dispatcher.addAction(QStringLiteral("TBRPRINTHTMLDOC"), [this] { printHtmlDoc(); });
+    m_dispatcher.addAction(QStringLiteral("TBRSAVEHTMLDOC"), [this] { saveHtmlDoc(); });
     m_dispatcher.addAction(QStringLiteral("TBRRESTOREWEBBROWSER"), [this] { m_viewModes.restoreWebBrowser(); });
 }
 

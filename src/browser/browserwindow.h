@@ -70,6 +70,15 @@ private:
     void goHome();
     void goRefresh();
     void exitWindow();
+    // Handlers of the Copy, Links and Mail commands; the toolbar's buttons call them directly.
+    void printDesktop();
+    void captureDesktop();
+    void displayCurrentHtmlDoc();
+    void listLinks();
+    void displayLinkHtmlDoc();
+    void printHtmlDoc();
+    void saveHtmlDoc();
+    void OutlookLogon(const QString &folderName);
 
     ComponentFactory &m_components;
     BrowserState &m_state;

@@ -2,6 +2,7 @@
 
 #include "browser/browsercontrols.h"
 #include "components/apperror.h"
+#include "components/timers.h"
 
 #include <QProgressBar>
 #include <QTimer>
@@ -13,7 +14,7 @@ void CommandDispatcher::addAction(const QString &key, Action action)
 
 void CommandDispatcher::buttonClick(QAction *button)
 {
-    resumeNext([&] { c.timer1->start(); });
+    resumeNext([&] { enableTimer(c.timer1); });
     resumeNext([&] { c.tbrProgress->setValue(90); });
     QString key;
     resumeNext([&] { key = ToolbarButtons::keyOf(button).toUpper(); });

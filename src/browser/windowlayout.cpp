@@ -69,12 +69,12 @@ void WindowLayout::optionsStatusbarProc(QObject *form)
     const auto menuItem = [form] {
         auto *item = form->findChild<QAction *>(QStringLiteral("mnuOptionsStatusbar"));
         if (!item)
-            throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
+            throw AppError(ErrorNumber::ObjectDoesNotSupport, QStringLiteral("Object doesn't support this property or method"));
         return item;
     };
     const QVariant checked = menuItem()->property("checked");
     if (!checked.isValid())
-        throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
+        throw AppError(ErrorNumber::ObjectDoesNotSupport, QStringLiteral("Object doesn't support this property or method"));
     menuItem()->setProperty("checked", !checked.toBool());
     const QVariant now = menuItem()->property("checked");
     m_frameStatusBar->setVisible(now.isValid() && now.toBool());

@@ -15,6 +15,7 @@ constexpr int PathFileAccessError = 75;
 constexpr int PathNotFound = 76;
 constexpr int InvalidPropertyValue = 380;
 constexpr int ObjectRequired = 424;
+constexpr int ObjectDoesNotSupport = 438;
 constexpr int CannotCreateObject = 429;
 constexpr int MethodFailed = 440;
 constexpr int DialogCancelled = 32755;

@@ -30,8 +30,8 @@ FileContents readSettingsFile(const QString &path)
             QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
     }
     FileContents contents;
-    contents.stamp
-        = FileStamp::ofOpenFile(file.handle()); // of the very file read, even if it is replaced meanwhile
+    // The stamp of the very file read, even if it is replaced meanwhile.
+    contents.stamp = FileStamp::ofOpenFile(file.handle());
     contents.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw AppError(ErrorNumber::PathFileAccessError,

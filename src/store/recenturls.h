@@ -13,10 +13,9 @@ QString application(); // "Morvalen"
 QString section(); // "URL History"
 QString key(int position); // "URLHistory" followed by the position in decimal
 
-// Records `address` at position 1 after moving every non-empty position down by one (position 10's value is
-// lost). An address that is empty after trimming spaces changes nothing and reads nothing. An empty position
-// moves nothing, so the position below it keeps its value. The address is stored untrimmed. Failures of the
-// store propagate.
+// Records `address`, untrimmed, at position 1 after moving positions 9 … 1 down by one, bottom up (position
+// 10's value is lost). An empty position p moves nothing, so position p + 1 keeps its old value. An address
+// that is empty after trimming spaces changes nothing and reads nothing. Failures of the store propagate.
 void write(SettingsStore &store, const QString &address);
 
 } // namespace RecentUrls

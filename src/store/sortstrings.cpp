@@ -15,12 +15,13 @@ std::vector<int> collationRanks(const QStringList &items, int lo, int count, con
 {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
+    // A merge sort stays inside the array even should a collation ever be inconsistent.
+    std::stable_sort(order.begin(), order.end(),
         [&](int a, int b) { return collator.compare(items.at(lo + a), items.at(lo + b)) < 0; });
     std::vector<int> ranks(count);
     int rank = 0;
     for (int k = 0; k < count; ++k) {
-        if (k > 0 && collator.compare(items.at(lo + order[k - 1]), items.at(lo + order[k])) < 0)
+        if (k > 0 && collator.compare(items.at(lo + order[k - 1]), items.at(lo + order[k])) != 0)
             ++rank;
         ranks[order[k]] = rank;
     }

@@ -18,5 +18,7 @@ QByteArray toSystemCodePage(const QString &text);
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The text pane keeps paragraphs separated by '\n' and hands its text back with CR LF.
-QString normalizeLineBreaks(const QString &text); // CR LF, lone CR and lone LF become '\n'
-QString withCrLf(const QString &text); // '\n' becomes CR LF
+// CR LF, a lone CR and a lone LF each become '\n'.
+QString normalizeLineBreaks(const QString &text);
+// Each '\n' becomes CR LF.
+QString withCrLf(const QString &text);

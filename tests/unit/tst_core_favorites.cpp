@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -102,7 +103,8 @@ void TestFavorites::readsTheFileInTheSystemEncoding()
 void TestFavorites::missingFileIsFileNotFound()
 {
     const FavoritesFile file(favoritesPath());
-    for (const auto &read : {std::function([&] { file.readAll(); }), std::function([&] { file.rewriteSorted(); })}) {
+    for (const auto &read :
+        {std::function([&] { file.readAll(); }), std::function([&] { file.rewriteSorted(); })}) {
         try {
             read();
             QFAIL("reading a missing file should fail");
@@ -186,8 +188,8 @@ void TestFavorites::sortedRewrite_data()
     QTest::newRow("LF-only file stays one entry") << QByteArray("b\na\n") << QByteArray("b\na\n\r\n");
     QTest::newRow("addition to an LF-only file")
         << QByteArray("b\na\n\r\nA") << QByteArray("A\r\nb\na\n\r\n");
-    QTest::newRow("non-ASCII in the system encoding")
-        << toSystemCodePage(QStringLiteral("über\r\nabc")) << toSystemCodePage(QStringLiteral("abc\r\nüber\r\n"));
+    QTest::newRow("non-ASCII in the system encoding") << toSystemCodePage(QStringLiteral("über\r\nabc"))
+                                                      << toSystemCodePage(QStringLiteral("abc\r\nüber\r\n"));
 }
 
 void TestFavorites::sortedRewrite()

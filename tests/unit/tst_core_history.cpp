@@ -23,8 +23,8 @@ public:
                 return v;
         return {};
     }
-    void setValue(const QString &application, const QString &section, const QString &key,
-                  const QString &value) override
+    void setValue(
+        const QString &application, const QString &section, const QString &key, const QString &value) override
     {
         if (failWrites)
             throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store is read-only"));
@@ -116,8 +116,10 @@ void TestHistory::writeMovesDownAndRecords_data()
 
     const QString url = QStringLiteral("http://new.example/");
     QTest::newRow("empty store") << Positions {} << url << Positions {{1, url}} << 9 << 1;
-    QTest::newRow("empty address reads nothing") << numbered(1, 2, "u") << "" << numbered(1, 2, "u") << 0 << 0;
-    QTest::newRow("spaces only read nothing") << numbered(1, 2, "u") << "    " << numbered(1, 2, "u") << 0 << 0;
+    QTest::newRow("empty address reads nothing")
+        << numbered(1, 2, "u") << "" << numbered(1, 2, "u") << 0 << 0;
+    QTest::newRow("spaces only read nothing")
+        << numbered(1, 2, "u") << "    " << numbered(1, 2, "u") << 0 << 0;
     QTest::newRow("spaced address stored as typed")
         << Positions {{1, "old"}} << "  http://a/ " << Positions {{1, "  http://a/ "}, {2, "old"}} << 9 << 2;
     QTest::newRow("only spaces are trimmed: a tab is recorded")
@@ -185,8 +187,8 @@ void TestHistory::historyInTheSettingsFileKeepsItsOrder()
         for (int n = 1; n <= 11; ++n)
             RecentUrls::write(store, QStringLiteral("http://site%1/").arg(n));
     }
-    const std::optional<Entries> entries = IniSettingsStore(path).allValues(RecentUrls::application(),
-                                                                             RecentUrls::section());
+    const std::optional<Entries> entries
+        = IniSettingsStore(path).allValues(RecentUrls::application(), RecentUrls::section());
     QVERIFY(entries);
     QCOMPARE(entries->size(), 10);
     for (int place = 0; place < 10; ++place) {

@@ -36,9 +36,18 @@ QCollator caseInsensitive(const QString &localeName)
 QString randomItem(QRandomGenerator &random)
 {
     static const QStringList pieces {
-        QString(),           QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"),
-        QStringLiteral("B"), QStringLiteral("ä"), QStringLiteral("Ä"), QStringLiteral("z"),
-        QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("1"), QStringLiteral("é"),
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("A"),
+        QStringLiteral("b"),
+        QStringLiteral("B"),
+        QStringLiteral("ä"),
+        QStringLiteral("Ä"),
+        QStringLiteral("z"),
+        QStringLiteral(" "),
+        QStringLiteral("-"),
+        QStringLiteral("1"),
+        QStringLiteral("é"),
     };
     if (random.bounded(5) == 0)
         return QString();
@@ -74,8 +83,10 @@ void TestSortStrings::ordersLikeTheSelectionSort_data()
     QTest::newRow("a and A are equal, the first stays first")
         << QStringList {"b", "a", "A"} << 0 << 2 << QStringList {"a", "A", "b"};
     // A stable sort would give a A B b: the swap carries "B" behind "b".
-    QTest::newRow("not stable") << QStringList {"B", "a", "b", "A"} << 0 << 3 << QStringList {"a", "A", "b", "B"};
-    QTest::newRow("empty strings first") << QStringList {"b", "", "a", ""} << 0 << 3 << QStringList {"", "", "a", "b"};
+    QTest::newRow("not stable") << QStringList {"B", "a", "b", "A"} << 0 << 3
+                                << QStringList {"a", "A", "b", "B"};
+    QTest::newRow("empty strings first")
+        << QStringList {"b", "", "a", ""} << 0 << 3 << QStringList {"", "", "a", "b"};
     QTest::newRow("only the range moves")
         << QStringList {"z", "c", "b", "a", "0"} << 1 << 3 << QStringList {"z", "a", "b", "c", "0"};
     QTest::newRow("one-based range as the favourites use it")
@@ -149,11 +160,12 @@ void TestSortStrings::matchesTheReferenceOnRandomInput()
             sortStrings(actual, lo, hi);
         else
             sortStrings(actual, lo, hi, collator);
-        QVERIFY2(actual == expected, qPrintable(QStringLiteral("round %1, lo %2, hi %3, items [%4]")
-                                                    .arg(round)
-                                                    .arg(lo)
-                                                    .arg(hi)
-                                                    .arg(items.join(u'|'))));
+        QVERIFY2(actual == expected,
+            qPrintable(QStringLiteral("round %1, lo %2, hi %3, items [%4]")
+                           .arg(round)
+                           .arg(lo)
+                           .arg(hi)
+                           .arg(items.join(u'|'))));
     }
 }
 

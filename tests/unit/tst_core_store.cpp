@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 using Entries = SettingsStore::Entries;
 
@@ -44,7 +45,8 @@ int runWriter(const QStringList &arguments)
     std::getline(std::cin, go);
     try {
         for (int k = 0; k < count; ++k)
-            store.setValue(App, QStringLiteral("Shared"), prefix + QString::number(k), prefix + QString::number(k));
+            store.setValue(
+                App, QStringLiteral("Shared"), prefix + QString::number(k), prefix + QString::number(k));
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
@@ -125,14 +127,15 @@ void TestStore::fileLooksAsDocumented()
     IniDocument document;
     document.setValue(App, Section, QStringLiteral("URLHistory1"), QStringLiteral(" http://a/?x=1"));
     document.setValue(App, Section, QStringLiteral("URLHistory2"), QStringLiteral("two\nlines"));
-    document.setValue(QStringLiteral("Other/App"), QStringLiteral("[odd]"), QStringLiteral("[k=ey"),
-                      QStringLiteral("\\"));
-    QCOMPARE(document.serialise(), QByteArray("[Morvalen/URL History]\n"
-                                              "URLHistory1= http://a/?x=1\n"
-                                              "URLHistory2=two\\nlines\n"
-                                              "\n"
-                                              "[Other\\/App/[odd\\]]\n"
-                                              "\\[k\\=ey=\\\\\n"));
+    document.setValue(
+        QStringLiteral("Other/App"), QStringLiteral("[odd]"), QStringLiteral("[k=ey"), QStringLiteral("\\"));
+    QCOMPARE(document.serialise(),
+        QByteArray("[Morvalen/URL History]\n"
+                   "URLHistory1= http://a/?x=1\n"
+                   "URLHistory2=two\\nlines\n"
+                   "\n"
+                   "[Other\\/App/[odd\\]]\n"
+                   "\\[k\\=ey=\\\\\n"));
 }
 
 void TestStore::damagedFileIsReadAsFarAsItMakesSense_data()
@@ -145,12 +148,15 @@ void TestStore::damagedFileIsReadAsFarAsItMakesSense_data()
     const Entries ab {{"a", "1"}, {"b", "2"}};
     QTest::newRow("clean") << QByteArray("[Morvalen/S]\na=1\nb=2\n") << "S" << ab << false;
     QTest::newRow("Windows line ends") << QByteArray("[Morvalen/S]\r\na=1\r\nb=2\r\n") << "S" << ab << false;
-    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Morvalen/S]\na=1\nb=2") << "S" << ab << false;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Morvalen/S]\na=1\nb=2") << "S" << ab
+                                     << false;
     QTest::newRow("truncated last line") << QByteArray("[Morvalen/S]\na=1\nb=2\nc") << "S" << ab << true;
     QTest::newRow("truncated value") << QByteArray("[Morvalen/S]\na=1\nb=2\nc=htt") << "S"
                                      << Entries {{"a", "1"}, {"b", "2"}, {"c", "htt"}} << false;
-    QTest::newRow("line without equals") << QByteArray("[Morvalen/S]\na=1\ngarbage\nb=2\n") << "S" << ab << true;
-    QTest::newRow("entries before any section") << QByteArray("x=0\n[Morvalen/S]\na=1\nb=2\n") << "S" << ab << true;
+    QTest::newRow("line without equals")
+        << QByteArray("[Morvalen/S]\na=1\ngarbage\nb=2\n") << "S" << ab << true;
+    QTest::newRow("entries before any section")
+        << QByteArray("x=0\n[Morvalen/S]\na=1\nb=2\n") << "S" << ab << true;
     QTest::newRow("odd header hides its lines")
         << QByteArray("[Morvalen/S]\na=1\n[no separator]\nx=9\n[Morvalen/S]\nb=2\n") << "S" << ab << true;
     QTest::newRow("unclosed header") << QByteArray("[Morvalen/S]\na=1\n[Morvalen/T\nb=2\n") << "S"
@@ -159,14 +165,14 @@ void TestStore::damagedFileIsReadAsFarAsItMakesSense_data()
     QTest::newRow("invalid UTF-8 kept as replacement")
         << QByteArray("[Morvalen/S]\na=\xff\xfe\nb=2\n") << "S"
         << Entries {{"a", QString(2, QChar::ReplacementCharacter)}, {"b", "2"}} << true;
-    QTest::newRow("broken escapes taken literally")
-        << QByteArray("[Morvalen/S]\na=\\u12G4\nb=end\\") << "S" << Entries {{"a", "u12G4"}, {"b", "end\\"}} << true;
+    QTest::newRow("broken escapes taken literally") << QByteArray("[Morvalen/S]\na=\\u12G4\nb=end\\") << "S"
+                                                    << Entries {{"a", "u12G4"}, {"b", "end\\"}} << true;
     QTest::newRow("repeated key keeps its place")
         << QByteArray("[Morvalen/S]\na=0\nb=2\na=1\n") << "S" << ab << false;
     QTest::newRow("repeated section merges")
         << QByteArray("[Morvalen/S]\na=1\n[Other/S]\nz=9\n[Morvalen/S]\nb=2\n") << "S" << ab << false;
-    QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\x01[\x02=\x03\n\xc3\x28\n]]]") << "S" << Entries {}
-                                    << true;
+    QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\x01[\x02=\x03\n\xc3\x28\n]]]") << "S"
+                                    << Entries {} << true;
     QTest::newRow("NUL inside value") << QByteArrayLiteral("[Morvalen/S]\na=x\x00y\n") << "S"
                                       << Entries {{"a", QString::fromUtf16(u"x\u0000y", 3)}} << false;
     QTest::newRow("empty file") << QByteArray() << "S" << Entries {} << false;
@@ -233,12 +239,9 @@ void TestStore::creationOrderSurvivesANewReader()
         store.setValue(App, Section, QStringLiteral("URLHistory1"), QStringLiteral("changed"));
     }
     IniSettingsStore reader(settingsPath());
-    const Entries expected {{"URLHistory1", "changed"},
-                            {"URLHistory2", "v-URLHistory2"},
-                            {"URLHistory10", "v-URLHistory10"},
-                            {"zeta", "v-zeta"},
-                            {"alpha", "v-alpha"},
-                            {"URLHistory3", "v-URLHistory3"}};
+    const Entries expected {{"URLHistory1", "changed"}, {"URLHistory2", "v-URLHistory2"},
+        {"URLHistory10", "v-URLHistory10"}, {"zeta", "v-zeta"}, {"alpha", "v-alpha"},
+        {"URLHistory3", "v-URLHistory3"}};
     QCOMPARE(reader.allValues(App, Section), expected);
 }
 
@@ -268,7 +271,8 @@ void TestStore::sectionsOfApplicationsStaySeparate()
     store.setValue(App, QStringLiteral("url history"), QStringLiteral("k"), QStringLiteral("case differs"));
     QCOMPARE(store.value(App, Section, QStringLiteral("k")), QStringLiteral("mine"));
     QCOMPARE(store.value(QStringLiteral("Other"), Section, QStringLiteral("k")), QStringLiteral("theirs"));
-    QCOMPARE(store.value(App, QStringLiteral("url history"), QStringLiteral("k")), QStringLiteral("case differs"));
+    QCOMPARE(
+        store.value(App, QStringLiteral("url history"), QStringLiteral("k")), QStringLiteral("case differs"));
 }
 
 void TestStore::unreadableFileIsAnError()
@@ -314,7 +318,7 @@ void TestStore::concurrentWritersLoseNothing()
         auto writer = std::make_unique<QProcess>();
         writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer->start(QCoreApplication::applicationFilePath(),
-                      {QString::fromLatin1(WriterOption), settingsPath(), prefix, QString::number(KeysPerWriter)});
+            {QString::fromLatin1(WriterOption), settingsPath(), prefix, QString::number(KeysPerWriter)});
         QVERIFY(writer->waitForStarted());
         writers.push_back(std::move(writer));
     }
@@ -328,7 +332,8 @@ void TestStore::concurrentWritersLoseNothing()
         QCOMPARE(writer->exitCode(), 0);
     }
 
-    const std::optional<Entries> entries = IniSettingsStore(settingsPath()).allValues(App, QStringLiteral("Shared"));
+    const std::optional<Entries> entries
+        = IniSettingsStore(settingsPath()).allValues(App, QStringLiteral("Shared"));
     QVERIFY(entries);
     QCOMPARE(entries->size(), prefixes.size() * KeysPerWriter);
     for (const QString &prefix : prefixes) {

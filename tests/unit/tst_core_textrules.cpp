@@ -85,11 +85,16 @@ void TestTextRules::trimSpacesRemovesCodeThirtyTwoOnly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("spaces only") << "    " << "";
-    QTest::newRow("both ends") << "  a b  " << "a b";
-    QTest::newRow("tab stays") << "\ta\t " << "\ta\t";
-    QTest::newRow("line breaks stay") << " \r\na\n " << "\r\na\n";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("spaces only") << "    "
+                                 << "";
+    QTest::newRow("both ends") << "  a b  "
+                               << "a b";
+    QTest::newRow("tab stays") << "\ta\t "
+                               << "\ta\t";
+    QTest::newRow("line breaks stay") << " \r\na\n "
+                                      << "\r\na\n";
     QTest::newRow("no-break space stays") << QStringLiteral("\u00a0a ") << QStringLiteral("\u00a0a");
 }
 
@@ -105,13 +110,27 @@ void TestTextRules::lineBreaks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("normalized");
     QTest::addColumn<QString>("crLf");
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\nb\n" << "a\r\nb\r\n";
-    QTest::newRow("lone CR") << "a\rb" << "a\nb" << "a\r\nb";
-    QTest::newRow("lone LF") << "a\nb" << "a\nb" << "a\r\nb";
-    QTest::newRow("LF CR is two breaks") << "a\n\rb" << "a\n\nb" << "a\r\n\r\nb";
-    QTest::newRow("CR CR LF is two breaks") << "a\r\r\nb" << "a\n\nb" << "a\r\n\r\nb";
-    QTest::newRow("trailing CR") << "a\r" << "a\n" << "a\r\n";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("CR LF") << "a\r\nb\r\n"
+                           << "a\nb\n"
+                           << "a\r\nb\r\n";
+    QTest::newRow("lone CR") << "a\rb"
+                             << "a\nb"
+                             << "a\r\nb";
+    QTest::newRow("lone LF") << "a\nb"
+                             << "a\nb"
+                             << "a\r\nb";
+    QTest::newRow("LF CR is two breaks") << "a\n\rb"
+                                         << "a\n\nb"
+                                         << "a\r\n\r\nb";
+    QTest::newRow("CR CR LF is two breaks") << "a\r\r\nb"
+                                            << "a\n\nb"
+                                            << "a\r\n\r\nb";
+    QTest::newRow("trailing CR") << "a\r"
+                                 << "a\n"
+                                 << "a\r\n";
 }
 
 void TestTextRules::lineBreaks()
@@ -142,7 +161,8 @@ void TestTextRules::atomicWriteCreatesAndReplaces()
     QCOMPARE(fileBytes(path), QByteArray("second, longer"));
     writeFileAtomically(path, QByteArray());
     QCOMPARE(fileBytes(path), QByteArray());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("file.txt")});
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("file.txt")});
 }
 
 void TestTextRules::failedWriteKeepsTheOldFile_data()
@@ -185,7 +205,8 @@ void TestTextRules::failedWriteKeepsTheOldFile()
     }
 
     QCOMPARE(fileBytes(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Favorites.txt")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("Favorites.txt")});
 }
 
 void TestTextRules::writeIntoMissingFolderNamesThePath()

@@ -1,0 +1,400 @@
+#include "browserprocess.h"
+
+#include "controllocator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMultiHash>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kToolMs = 10000;
+constexpr int kMenuMs = 5000;
+constexpr int kKillMs = 5000;
+constexpr int kStderrLinesShown = 25;
+
+const QString kXdotool = QStringLiteral("xdotool");
+
+// Runs a helper tool to its end and answers what it printed, or nothing when it failed.
+std::optional<QString> runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kToolMs)) {
+        tool.kill();
+        tool.waitForFinished(kToolMs);
+        return std::nullopt;
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+QByteArray readProcFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The parent of a process from /proc/<pid>/stat, whose second field (the name) may hold blanks and parentheses.
+qint64 parentOf(const QString &pid)
+{
+    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return -1;
+    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
+}
+
+qint64 residentKiBOf(qint64 pid)
+{
+    const QList<QByteArray> lines = readProcFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+bool makePrivateDirectory(const QString &path)
+{
+    return QDir().mkpath(path)
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+BrowserProcess::BrowserProcess(QString binary)
+    : m_binary(std::move(binary))
+{
+    QObject::connect(&m_process, &QProcess::readyReadStandardError,
+        [this] { m_standardError += m_process.readAllStandardError(); });
+    QObject::connect(&m_process, &QProcess::finished, [this](int exitCode, QProcess::ExitStatus status) {
+        m_standardError += m_process.readAllStandardError();
+        m_exited = true;
+        m_exitedBySignal = status == QProcess::CrashExit;
+        m_exitCode = exitCode;
+    });
+}
+
+BrowserProcess::~BrowserProcess()
+{
+    killProcessTree();
+}
+
+bool BrowserProcess::hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
+{
+    if (!prepareDirectories(homePage, searchPage))
+        return false;
+
+    const QString home = m_homeDir.path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    m_process.setProcessEnvironment(environment);
+    m_process.setProgram(m_programDir.filePath(QStringLiteral("tarnwick")));
+    m_process.setWorkingDirectory(m_programDir.path());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    // A process group of its own, so that the engine processes can be ended with it.
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_startedAt.start();
+    m_process.start();
+    if (!m_process.waitForStarted(kToolMs)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(m_process.program(), m_process.errorString());
+        return false;
+    }
+    m_pid = m_process.processId();
+    return true;
+}
+
+bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &searchPage)
+{
+    if (!m_programDir.isValid() || !m_homeDir.isValid()) {
+        m_error = QStringLiteral("cannot create the temporary directories");
+        return false;
+    }
+    const QString program = m_programDir.filePath(QStringLiteral("tarnwick"));
+    if (!QFile::copy(m_binary, program)
+        || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_error = QStringLiteral("cannot copy the program %1 to %2").arg(m_binary, program);
+        return false;
+    }
+
+    const QString home = m_homeDir.path();
+    const QString configDir = home + QStringLiteral("/.config/tarnwick");
+    if (!QDir().mkpath(configDir) || !QDir().mkpath(home + QStringLiteral("/.local/share"))
+        || !QDir().mkpath(home + QStringLiteral("/.cache"))
+        || !makePrivateDirectory(home + QStringLiteral("/runtime"))) {
+        m_error = QStringLiteral("cannot create the directories of the home %1").arg(home);
+        return false;
+    }
+
+    QSaveFile settings(configDir + QStringLiteral("/engine.ini"));
+    const QByteArray text = "[Engine]\nHomePage=" + homePage.toEncoded() + "\nSearchPage=" + searchPage.toEncoded()
+        + "\n";
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size() || !settings.commit()) {
+        m_error = QStringLiteral("cannot write %1").arg(settings.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool BrowserProcess::waitForWindow(int timeoutMs)
+{
+    const auto found = [this] {
+        if (!m_windowId.isEmpty() || !isRunning())
+            return true;
+        const auto windows = runTool(kXdotool,
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--pid"), QString::number(m_pid), QStringLiteral("--name"),
+                QStringLiteral("^Tarnwick Web Browser")});
+        if (windows)
+            m_windowId = windows->section(QLatin1Char('\n'), 0, 0);
+        return !m_windowId.isEmpty();
+    };
+    return QTest::qWaitFor(found, timeoutMs) && !m_windowId.isEmpty();
+}
+
+QString BrowserProcess::windowTitle() const
+{
+    if (m_windowId.isEmpty())
+        return {};
+    return runTool(kXdotool, {QStringLiteral("getwindowname"), m_windowId}).value_or(QString());
+}
+
+bool BrowserProcess::waitForWindowTitle(const QString &title, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    if (!waitForWindow(timeoutMs))
+        return false;
+    const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
+    return QTest::qWaitFor([&] { return !isRunning() || windowTitle() == title; }, left)
+        && windowTitle() == title;
+}
+
+bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    if (!waitForWindow(timeoutMs))
+        return false;
+    const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
+    return QTest::qWaitFor([&] { return !isRunning() || windowTitle().contains(text); }, left)
+        && windowTitle().contains(text);
+}
+
+QRect BrowserProcess::windowGeometry() const
+{
+    if (m_windowId.isEmpty())
+        return {};
+    const auto shell = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
+    if (!shell)
+        return {};
+    QHash<QString, int> values;
+    const QStringList lines = shell->split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+bool BrowserProcess::focusWindow()
+{
+    if (!waitForWindow())
+        return false;
+    // With no window manager nobody gives the window the keyboard, so it is given here.
+    if (runTool(kXdotool, {QStringLiteral("getwindowfocus")}) == m_windowId)
+        return true;
+    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId}).has_value();
+}
+
+bool BrowserProcess::key(const QString &keys)
+{
+    return focusWindow()
+        && runTool(kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+               .has_value();
+}
+
+bool BrowserProcess::type(const QString &text)
+{
+    return focusWindow()
+        && runTool(kXdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                 QStringLiteral("--"), text})
+               .has_value();
+}
+
+bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemKey)
+{
+    if (!key(menuKey) || !QTest::qWaitFor([this] { return hasMenuOpen(); }, kMenuMs))
+        return false;
+    // The open menu holds the keyboard; focusing the frame again could close it.
+    return runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value()
+        && QTest::qWaitFor([this] { return !hasMenuOpen(); }, kMenuMs);
+}
+
+bool BrowserProcess::hasMenuOpen() const
+{
+    // An open menu is the program's only other window on screen: the pointer is parked where no tool tip shows,
+    // and a menu's window type is not always set.
+    const auto windows = runTool(kXdotool,
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(m_pid)});
+    if (!windows)
+        return false;
+    const QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return std::any_of(ids.cbegin(), ids.cend(), [this](const QString &id) { return id != m_windowId; });
+}
+
+bool BrowserProcess::clickAt(const QPoint &pointInWindow)
+{
+    const QRect window = windowGeometry();
+    if (window.isEmpty())
+        return false;
+    const QPoint target = window.topLeft() + pointInWindow;
+    // The pointer is parked at the window's bottom right afterwards, so no tool tip covers what comes next.
+    const QPoint parked = window.bottomRight() - QPoint(2, 2);
+    return runTool(kXdotool,
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
+            QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+            QString::number(parked.x()), QString::number(parked.y())})
+        .has_value();
+}
+
+bool BrowserProcess::clickWidget(const QString &objectName)
+{
+    const QRect place = widgetRect(objectName);
+    return !place.isEmpty() && clickAt(place.center());
+}
+
+bool BrowserProcess::clickToolbarButton(const QString &toolTip)
+{
+    const QRect place = toolbarButtonRect(toolTip);
+    return !place.isEmpty() && clickAt(place.center());
+}
+
+bool BrowserProcess::enterAddress(const QString &address)
+{
+    return clickWidget(QStringLiteral("cboAddress")) && key(QStringLiteral("ctrl+a")) && type(address)
+        && key(QStringLiteral("Return"));
+}
+
+QRect BrowserProcess::widgetRect(const QString &objectName)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !waitForWindow())
+        return {};
+    if (!m_locator)
+        m_locator = std::make_unique<ControlLocator>();
+    return m_locator->widgetRect(objectName, windowGeometry().size());
+}
+
+QRect BrowserProcess::toolbarButtonRect(const QString &toolTip)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !waitForWindow())
+        return {};
+    if (!m_locator)
+        m_locator = std::make_unique<ControlLocator>();
+    return m_locator->toolbarButtonRect(toolTip, windowGeometry().size());
+}
+
+QString BrowserProcess::screenshot(const QString &name)
+{
+    const QString directory = QStringLiteral(TARNWICK_ARTIFACTS_DIR);
+    const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!QDir().mkpath(directory)
+        || !runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+        return {};
+    return path;
+}
+
+bool BrowserProcess::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+bool BrowserProcess::waitForExit(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_exited; }, timeoutMs);
+}
+
+bool BrowserProcess::crashed() const
+{
+    return m_exited && m_exitedBySignal && !m_killing;
+}
+
+QString BrowserProcess::standardError() const
+{
+    return QString::fromLocal8Bit(m_standardError);
+}
+
+QString BrowserProcess::describe() const
+{
+    QString state = QStringLiteral("running");
+    if (m_exited && m_exitedBySignal)
+        state = QStringLiteral("ended by a signal");
+    else if (m_exited)
+        state = QStringLiteral("ended with exit code %1").arg(m_exitCode);
+    const QStringList lines = standardError().split(QLatin1Char('\n'));
+    return QStringLiteral("window title \"%1\"; the program is %2; its last error lines:\n%3")
+        .arg(windowTitle(), state, lines.mid(std::max<qsizetype>(0, lines.size() - kStderrLinesShown)).join(u'\n'));
+}
+
+QList<qint64> BrowserProcess::processTree() const
+{
+    if (!isRunning())
+        return {};
+    QMultiHash<qint64, qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        if (isProcess)
+            children.insert(parentOf(entry), pid);
+    }
+    QList<qint64> tree {m_pid};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.values(tree.at(i));
+    return tree;
+}
+
+qint64 BrowserProcess::residentMemoryKiB() const
+{
+    qint64 total = 0;
+    const QList<qint64> tree = processTree();
+    for (const qint64 pid : tree)
+        total += residentKiBOf(pid);
+    return total;
+}
+
+void BrowserProcess::killProcessTree()
+{
+    if (m_pid <= 0)
+        return;
+    m_killing = true;
+    const QList<qint64> tree = processTree();
+    // The group takes the engine processes whose parent has already gone; the tree those that left the group.
+    ::kill(-pid_t(m_pid), SIGKILL);
+    for (const qint64 pid : tree)
+        ::kill(pid_t(pid), SIGKILL);
+    m_process.waitForFinished(kKillMs);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+class ControlLocator;
+
+// The built program as a person meets it, for the end-to-end tests and the benchmarks. The binary is copied into
+// a temporary directory, so its favourites file lands there; it runs with a temporary home holding its own XDG
+// directories and engine settings, on the current X display, and is driven with xdotool. Destroying this object
+// kills the program together with all its engine processes.
+class BrowserProcess
+{
+public:
+    static constexpr int kEngineStartMs = 30000;
+    static constexpr int kPageMs = 20000;
+
+    explicit BrowserProcess(QString binary = QStringLiteral(TARNWICK_BINARY));
+    ~BrowserProcess();
+    BrowserProcess(const BrowserProcess &) = delete;
+    BrowserProcess &operator=(const BrowserProcess &) = delete;
+
+    // Whether there is an X display to run on.
+    static bool hasDisplay();
+
+    // Lays out the program directory and the home, writes the engine settings and starts the program; false,
+    // with errorString(), when any of that fails.
+    bool start(const QUrl &homePage, const QUrl &searchPage);
+    QString errorString() const { return m_error; }
+    QString programDirectory() const { return m_programDir.path(); }
+    QString homeDirectory() const { return m_homeDir.path(); }
+    qint64 msecsSinceStart() const { return m_startedAt.elapsed(); }
+
+    // The frame window, once it shows. Every wait below ends early when the program has ended.
+    bool waitForWindow(int timeoutMs = kEngineStartMs);
+    QString windowId() const { return m_windowId; }
+    QString windowTitle() const;
+    bool waitForWindowTitle(const QString &title, int timeoutMs = kPageMs);
+    bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
+    QRect windowGeometry() const;
+
+    // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame window.
+    bool key(const QString &keys);
+    bool type(const QString &text);
+    // Opens a menu by its mnemonic key ("alt+g"), waits for it to show and picks an item by its mnemonic ("s").
+    bool chooseMenuItem(const QString &menuKey, const QString &itemKey);
+    bool clickAt(const QPoint &pointInWindow);
+    // Clicks the middle of the widget with this object name, or of the browser toolbar's button with this tool tip.
+    bool clickWidget(const QString &objectName);
+    bool clickToolbarButton(const QString &toolTip);
+    // Clicks into the address box, replaces its text with `address` and presses Enter.
+    bool enterAddress(const QString &address);
+    // Window-relative places of the same widgets; empty when hidden or unknown.
+    QRect widgetRect(const QString &objectName);
+    QRect toolbarButtonRect(const QString &toolTip);
+    // Saves the whole screen as <artifacts>/<name>.png and answers its path, or an empty text on failure.
+    QString screenshot(const QString &name);
+
+    bool isRunning() const;
+    bool waitForExit(int timeoutMs = kPageMs);
+    // Ended by a signal that this object did not send.
+    bool crashed() const;
+    int exitCode() const { return m_exitCode; }
+    QString standardError() const;
+    // One paragraph for a failure message: the window's title, how the program ended, the tail of its errors.
+    QString describe() const;
+
+    // The program and every process it started, found through /proc.
+    QList<qint64> processTree() const;
+    // The resident memory of the whole process tree, in KiB.
+    qint64 residentMemoryKiB() const;
+
+private:
+    bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
+    bool focusWindow();
+    bool hasMenuOpen() const;
+    void killProcessTree();
+
+    QString m_binary;
+    QTemporaryDir m_programDir;
+    QTemporaryDir m_homeDir;
+    QProcess m_process;
+    QElapsedTimer m_startedAt;
+    QString m_error;
+    QString m_windowId;
+    qint64 m_pid = 0;
+    QByteArray m_standardError;
+    std::unique_ptr<ControlLocator> m_locator;
+    bool m_killing = false;
+    bool m_exited = false;
+    bool m_exitedBySignal = false;
+    int m_exitCode = -1;
+};

@@ -1,0 +1,301 @@
+#include "browser/twips.h"
+#include "browserfixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+QMdiSubWindow *subWindowOf(const BrowserFixture &f)
+{
+    return qobject_cast<QMdiSubWindow *>(f.browser()->parentWidget());
+}
+
+// Gives the browser window's subwindow a size in pixels; the browser window's Resize runs on the way.
+void resizeSubWindow(const BrowserFixture &f, QSize size)
+{
+    QMdiSubWindow *subWindow = subWindowOf(f);
+    subWindow->showNormal();
+    subWindow->resize(size);
+}
+
+// Twips per pixel of the browser window: the tolerance where pixel rounding is involved.
+float onePixel(const BrowserFixture &f)
+{
+    return 1440.0f / static_cast<float>(f.browser()->logicalDpiX());
+}
+
+// The size each Resize step would give, or the size the control keeps when that one would be negative.
+float sizeOrKept(float computed, float previous)
+{
+    return computed < 0 ? previous : computed;
+}
+
+struct Sizes
+{
+    float address;
+    float links;
+    float engineWidth;
+    float engineHeight;
+    float textWidth;
+    float textHeight;
+};
+
+Sizes sizesOf(const BrowserFixture &f)
+{
+    const BrowserControls &c = f.controls();
+    return {Twips::width(c.cboAddress), Twips::width(c.cboLinksList), Twips::width(f.engine()->widget()),
+        Twips::height(f.engine()->widget()), Twips::width(f.textPane()->widget()),
+        Twips::height(f.textPane()->widget())};
+}
+
+void triggerOptionsToolbar(const BrowserFixture &f)
+{
+    f.controls().mnuOptionsToolbar->trigger();
+}
+
+void openOptionsMenu(const BrowserFixture &f)
+{
+    emit f.controls().mnuOptions->aboutToShow();
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resizeStretchesTheControls_data();
+    void resizeStretchesTheControls();
+    void linkComboReachesPastTheLinkPanelInAWideWindow();
+    void toolbarToggleMovesTheEngine();
+    void resizeKeepsTheEngineTopAfterTheToolbarWasHidden();
+    void openingTheOptionsMenuCorrectsBothMarks_data();
+    void openingTheOptionsMenuCorrectsBothMarks();
+    void statusbarItemTogglesTheFrameStatusBar_data();
+    void statusbarItemTogglesTheFrameStatusBar();
+    void statusbarProcReachesTheItemByName();
+    void statusbarProcFailsForAFormWithoutTheItem();
+};
+
+void TestLayout::resizeStretchesTheControls_data()
+{
+    QTest::addColumn<QSize>("subWindowSize");
+    QTest::addColumn<bool>("someStepRefused");
+
+    QTest::newRow("medium") << QSize(800, 600) << false;
+    QTest::newRow("wide") << QSize(1400, 900) << false;
+    QTest::newRow("narrow and tall") << QSize(300, 700) << false;
+    QTest::newRow("tiny") << QSize(60, 60) << true;
+}
+
+void TestLayout::resizeStretchesTheControls()
+{
+    QFETCH(QSize, subWindowSize);
+    QFETCH(bool, someStepRefused);
+
+    BrowserFixture f;
+    f.start();
+    resizeSubWindow(f, QSize(640, 480));
+    const Sizes previous = sizesOf(f);
+
+    resizeSubWindow(f, subWindowSize);
+
+    const BrowserControls &c = f.controls();
+    QWidget *engine = f.engine()->widget();
+    QWidget *text = f.textPane()->widget();
+    const float scaleWidth = Twips::scaleWidth(f.browser());
+    const float scaleHeight = Twips::scaleHeight(f.browser());
+    if (someStepRefused) {
+        // The address box and the engine's height would be negative; the engine's width would not.
+        QVERIFY2(scaleWidth < 1060 && scaleHeight < 965 && scaleWidth > 100,
+            qPrintable(QString::number(scaleWidth)));
+    }
+
+    const Sizes now = sizesOf(f);
+    QCOMPARE(now.address, sizeOrKept(scaleWidth - 960 - 100, previous.address));
+    QCOMPARE(now.links, sizeOrKept(scaleWidth - 930 - 100, previous.links));
+    QCOMPARE(now.engineWidth, sizeOrKept(scaleWidth - 100, previous.engineWidth));
+    QCOMPARE(now.engineHeight, sizeOrKept(scaleHeight - 965, previous.engineHeight));
+    QCOMPARE(now.textWidth, now.engineWidth);
+    QCOMPARE(now.textHeight, now.engineHeight);
+
+    // Resize never moves a control.
+    QCOMPARE(Twips::left(engine), 60.0f);
+    QCOMPARE(Twips::top(engine), 1350.0f);
+    QCOMPARE(Twips::left(text), 30.0f);
+    QCOMPARE(Twips::top(text), 1350.0f);
+    QCOMPARE(Twips::left(c.cboAddress), 960.0f);
+    QCOMPARE(Twips::left(c.cboLinksList), 930.0f);
+
+    // On screen the engine ends 40 twips inside the window's right edge and 385 twips below its bottom.
+    if (!someStepRefused) {
+        const float pixel = onePixel(f);
+        QVERIFY(
+            qAbs(static_cast<float>(engine->geometry().right() + 1) * pixel - (scaleWidth - 40)) <= pixel);
+        QVERIFY(
+            qAbs(static_cast<float>(engine->geometry().bottom() + 1) * pixel - (scaleHeight + 385)) <= pixel);
+    }
+}
+
+void TestLayout::linkComboReachesPastTheLinkPanelInAWideWindow()
+{
+    BrowserFixture f;
+    f.start();
+    resizeSubWindow(f, QSize(1400, 900));
+    const BrowserControls &c = f.controls();
+    const float scaleWidth = Twips::scaleWidth(f.browser());
+    QVERIFY(scaleWidth > 11880 + 100);
+
+    QCOMPARE(Twips::width(c.picLinksListContainer), 11880.0f);
+    QCOMPARE(Twips::left(c.cboLinksList) + Twips::width(c.cboLinksList), scaleWidth - 100);
+    // The panel cuts the combo off at its own right edge.
+    QVERIFY(c.cboLinksList->geometry().right() > c.picLinksListContainer->width());
+    QVERIFY(c.picLinksListContainer->width() < c.picFavouritesListContainer->width());
+}
+
+void TestLayout::toolbarToggleMovesTheEngine()
+{
+    BrowserFixture f;
+    f.start();
+    const BrowserControls &c = f.controls();
+    QWidget *engine = f.engine()->widget();
+    QCOMPARE(Twips::top(engine), 1350.0f);
+    QVERIFY(c.mnuOptionsToolbar->isChecked());
+
+    triggerOptionsToolbar(f);
+
+    QCOMPARE(Twips::top(engine), 990.0f);
+    QVERIFY(!c.mnuOptionsToolbar->isChecked());
+    QVERIFY(c.WebToolbar->isHidden());
+    QVERIFY(qAbs(static_cast<float>(engine->y()) * onePixel(f) - 990.0f) <= onePixel(f));
+    // The rows move up with the toolbar; the text pane stays where it was.
+    QCOMPARE(Twips::top(c.picAddressContainer), 0.0f);
+    QCOMPARE(Twips::top(c.picFavouritesListContainer), 435.0f);
+    QCOMPARE(Twips::top(f.textPane()->widget()), 1350.0f);
+
+    triggerOptionsToolbar(f);
+
+    QCOMPARE(Twips::top(engine), 1350.0f);
+    QVERIFY(c.mnuOptionsToolbar->isChecked());
+    QVERIFY(!c.WebToolbar->isHidden());
+    QCOMPARE(Twips::top(c.picAddressContainer), 360.0f);
+    QCOMPARE(Twips::top(c.picFavouritesListContainer), 795.0f);
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+void TestLayout::resizeKeepsTheEngineTopAfterTheToolbarWasHidden()
+{
+    BrowserFixture f;
+    f.start();
+    triggerOptionsToolbar(f);
+
+    resizeSubWindow(f, QSize(700, 500));
+
+    QWidget *engine = f.engine()->widget();
+    QCOMPARE(Twips::top(engine), 990.0f);
+    QCOMPARE(Twips::width(engine), Twips::scaleWidth(f.browser()) - 100);
+    QCOMPARE(Twips::height(engine), Twips::scaleHeight(f.browser()) - 965);
+}
+
+void TestLayout::openingTheOptionsMenuCorrectsBothMarks_data()
+{
+    QTest::addColumn<bool>("toolbarShown");
+    QTest::addColumn<bool>("statusBarShown");
+
+    QTest::newRow("both shown") << true << true;
+    QTest::newRow("toolbar hidden") << false << true;
+    QTest::newRow("status bar hidden") << true << false;
+    QTest::newRow("both hidden") << false << false;
+}
+
+void TestLayout::openingTheOptionsMenuCorrectsBothMarks()
+{
+    QFETCH(bool, toolbarShown);
+    QFETCH(bool, statusBarShown);
+
+    BrowserFixture f;
+    f.start();
+    const BrowserControls &c = f.controls();
+    c.WebToolbar->setVisible(toolbarShown);
+    f.frame->statusBar1()->setVisible(statusBarShown);
+    c.mnuOptionsToolbar->setChecked(!toolbarShown);
+    c.mnuOptionsStatusbar->setChecked(!statusBarShown);
+
+    openOptionsMenu(f);
+
+    QCOMPARE(c.mnuOptionsToolbar->isChecked(), toolbarShown);
+    QCOMPARE(c.mnuOptionsStatusbar->isChecked(), statusBarShown);
+}
+
+void TestLayout::statusbarItemTogglesTheFrameStatusBar_data()
+{
+    QTest::addColumn<bool>("openMenuFirst");
+    QTest::addColumn<bool>("shownAfterFirstClick");
+
+    // After the load the status bar shows while its item has no mark; only opening the menu corrects that.
+    QTest::newRow("menu opened first") << true << false;
+    QTest::newRow("mark not yet corrected") << false << true;
+}
+
+void TestLayout::statusbarItemTogglesTheFrameStatusBar()
+{
+    QFETCH(bool, openMenuFirst);
+    QFETCH(bool, shownAfterFirstClick);
+
+    BrowserFixture f;
+    f.start();
+    const BrowserControls &c = f.controls();
+    QStatusBar *statusBar = f.frame->statusBar1();
+    QVERIFY(!statusBar->isHidden());
+    QVERIFY(!c.mnuOptionsStatusbar->isChecked());
+    if (openMenuFirst)
+        openOptionsMenu(f);
+
+    c.mnuOptionsStatusbar->trigger();
+    QCOMPARE(c.mnuOptionsStatusbar->isChecked(), shownAfterFirstClick);
+    QCOMPARE(!statusBar->isHidden(), shownAfterFirstClick);
+
+    c.mnuOptionsStatusbar->trigger();
+    QCOMPARE(c.mnuOptionsStatusbar->isChecked(), !shownAfterFirstClick);
+    QCOMPARE(!statusBar->isHidden(), !shownAfterFirstClick);
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+void TestLayout::statusbarProcReachesTheItemByName()
+{
+    BrowserFixture f;
+    f.start();
+    QWidget otherForm;
+    auto *item = new QAction(&otherForm);
+    item->setObjectName(QStringLiteral("mnuOptionsStatusbar"));
+    item->setCheckable(true);
+    item->setChecked(true);
+
+    f.browser()->OptionsStatusbarProc(&otherForm);
+
+    QVERIFY(!item->isChecked());
+    QVERIFY(f.frame->statusBar1()->isHidden());
+    QVERIFY(!f.controls().mnuOptionsStatusbar->isChecked());
+}
+
+void TestLayout::statusbarProcFailsForAFormWithoutTheItem()
+{
+    BrowserFixture f;
+    f.start();
+    QObject stranger;
+
+    QVERIFY_THROWS_EXCEPTION(AppError, f.browser()->OptionsStatusbarProc(&stranger));
+
+    QVERIFY(!f.frame->statusBar1()->isHidden());
+    QVERIFY(!f.controls().mnuOptionsStatusbar->isChecked());
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,250 @@
+#include "browserfixture.h"
+#include "components/screenpointer.h"
+
+#include <QAction>
+#include <QTest>
+
+namespace {
+
+struct EnabledState
+{
+    const char *name;
+    bool inBrowserView;
+    bool inTextView;
+};
+
+// Every command and control whose enabled state a view could touch, by object name.
+constexpr EnabledState EnabledStates[] = {
+    {"mnuGo", true, false},
+    {"mnuFile", true, false},
+    {"mnuCopy", true, false},
+    {"tbrBack", true, false},
+    {"tbrForward", true, false},
+    {"tbrStop", true, false},
+    {"tbrHome", true, false},
+    {"tbrRefresh", true, false},
+    {"tbrSearch", true, false},
+    {"tbrFavoritesList", true, false},
+    {"tbrPrintDesktop", true, false},
+    {"tbrCapDesktop", true, false},
+    {"mnuLinksPrintHTMLdoc", false, true},
+    {"mnuLinksSaveHTMLdoc", false, true},
+    {"tbrPrintHTMLDoc", false, true},
+    {"tbrSaveHTMLDoc", false, true},
+    {"mnuOptions", true, true},
+    {"mnuMail", true, true},
+    {"mnuLinks", true, true},
+    {"mnuLinksDisplayCurrHTMLDoc", true, true},
+    {"mnuLinksListLinks", true, true},
+    {"mnuLinksDisplayLinkHTMLDoc", true, true},
+    {"mnuLinksRestoreWebBrowser", true, true},
+    {"tbrInbox", true, true},
+    {"tbrOutbox", true, true},
+    {"tbrContacts", true, true},
+    {"tbrDisplayCurrHTMLDoc", true, true},
+    {"tbrListLinks", true, true},
+    {"tbrDisplayLinkHTMLDoc", true, true},
+    {"tbrRestoreWebBrowser", true, true},
+    {"picAnimation", true, true},
+    {"cboAddress", true, true},
+    {"picLinksListContainer", true, true},
+    {"cboLinksList", true, true},
+    {"picFavouritesListContainer", true, true},
+    {"cboFavoritesList", true, true},
+    {"cmdAddFavorite", true, true},
+};
+
+// A menu is enabled through its menu-bar entry, which carries the menu's name.
+bool isEnabled(const BrowserFixture &f, const char *name)
+{
+    if (const auto *action = f.browser()->findChild<QAction *>(QLatin1String(name)))
+        return action->isEnabled();
+    if (const auto *control = f.browser()->findChild<QWidget *>(QLatin1String(name)))
+        return control->isEnabled();
+    qFatal("no control %s", name);
+}
+
+QStringList enabledStates(const BrowserFixture &f)
+{
+    QStringList states;
+    for (const EnabledState &item : EnabledStates)
+        states.append(QLatin1String(item.name) + (isEnabled(f, item.name) ? ": on" : ": off"));
+    return states;
+}
+
+QStringList expectedStates(bool browserView)
+{
+    QStringList states;
+    for (const EnabledState &item : EnabledStates) {
+        const bool on = browserView ? item.inBrowserView : item.inTextView;
+        states.append(QLatin1String(item.name) + (on ? ": on" : ": off"));
+    }
+    return states;
+}
+
+bool shown(const BrowserFixture &f, QWidget *control)
+{
+    return control->isVisibleTo(f.browser());
+}
+
+// What a Display command leaves: the text pane filled and shown over the hidden engine, text view's states.
+void showTextView(BrowserFixture &f, const QString &text)
+{
+    f.textPane()->setText(text);
+    f.engine()->widget()->hide();
+    f.textPane()->widget()->show();
+    f.controls().picLinksListContainer->show();
+    f.browser()->viewModes().setBrowserMode(false);
+}
+
+} // namespace
+
+class TestViewModes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enabledStatesFollowTheView_data();
+    void enabledStatesFollowTheView();
+    void setBrowserModeEndsOnTheDefaultPointer_data();
+    void setBrowserModeEndsOnTheDefaultPointer();
+    void restoreFromTextViewDiscardsTheTextAndCoversTheRow();
+    void restoreInBrowserViewOnlyHidesTheTextPane_data();
+    void restoreInBrowserViewOnlyHidesTheTextPane();
+    void listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay();
+};
+
+void TestViewModes::enabledStatesFollowTheView_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inBrowserView");
+    QTest::addColumn<bool>("inTextView");
+
+    for (const EnabledState &item : EnabledStates)
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << item.inBrowserView << item.inTextView;
+}
+
+void TestViewModes::enabledStatesFollowTheView()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inBrowserView);
+    QFETCH(bool, inTextView);
+
+    BrowserFixture f;
+    f.start();
+    const QByteArray item = name.toLatin1();
+    QCOMPARE(isEnabled(f, item), inBrowserView);
+
+    f.browser()->viewModes().setBrowserMode(false);
+    QCOMPARE(isEnabled(f, item), inTextView);
+
+    f.browser()->viewModes().setBrowserMode(true);
+    QCOMPARE(isEnabled(f, item), inBrowserView);
+}
+
+void TestViewModes::setBrowserModeEndsOnTheDefaultPointer_data()
+{
+    QTest::addColumn<bool>("browserView");
+    QTest::addColumn<bool>("hourglassBefore");
+
+    QTest::newRow("browser view") << true << false;
+    QTest::newRow("text view") << false << false;
+    QTest::newRow("browser view, caller showed the hourglass") << true << true;
+    QTest::newRow("text view, caller showed the hourglass") << false << true;
+}
+
+void TestViewModes::setBrowserModeEndsOnTheDefaultPointer()
+{
+    QFETCH(bool, browserView);
+    QFETCH(bool, hourglassBefore);
+
+    BrowserFixture f;
+    f.start();
+    if (hourglassBefore) {
+        ScreenPointer::set(ScreenPointer::Hourglass);
+        QCOMPARE(ScreenPointer::value(), ScreenPointer::Hourglass);
+    }
+
+    f.browser()->viewModes().setBrowserMode(browserView);
+
+    QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    QCOMPARE(enabledStates(f), expectedStates(browserView));
+}
+
+void TestViewModes::restoreFromTextViewDiscardsTheTextAndCoversTheRow()
+{
+    BrowserFixture f;
+    f.start();
+    const BrowserControls &c = f.controls();
+    showTextView(f, QStringLiteral("<body>page source</body>"));
+    c.picLinksListContainer->hide();
+
+    c.mnuLinksRestoreWebBrowser->trigger();
+
+    QVERIFY(shown(f, c.picLinksListContainer));
+    QCOMPARE(f.textPane()->text(), QString());
+    QVERIFY(!shown(f, f.textPane()->widget()));
+    QVERIFY(shown(f, f.engine()->widget()));
+    QCOMPARE(enabledStates(f), expectedStates(true));
+    QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+void TestViewModes::restoreInBrowserViewOnlyHidesTheTextPane_data()
+{
+    QTest::addColumn<bool>("textPaneShown");
+
+    QTest::newRow("text pane hidden") << false;
+    QTest::newRow("text pane shown over the engine") << true;
+}
+
+void TestViewModes::restoreInBrowserViewOnlyHidesTheTextPane()
+{
+    QFETCH(bool, textPaneShown);
+
+    BrowserFixture f;
+    f.start();
+    const BrowserControls &c = f.controls();
+    // The favourites row revealed, and text left in the pane.
+    c.mnuFileFavoritesList->trigger();
+    f.textPane()->setText(QStringLiteral("kept"));
+    f.textPane()->widget()->setVisible(textPaneShown);
+    const QStringList statesBefore = enabledStates(f);
+
+    c.mnuLinksRestoreWebBrowser->trigger();
+
+    QVERIFY(!shown(f, f.textPane()->widget()));
+    QVERIFY(shown(f, f.engine()->widget()));
+    QVERIFY(!shown(f, c.picLinksListContainer));
+    QCOMPARE(f.textPane()->text(), QStringLiteral("kept"));
+    QCOMPARE(enabledStates(f), statesBefore);
+}
+
+void TestViewModes::listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay()
+{
+    BrowserFixture f;
+    f.start();
+    const BrowserControls &c = f.controls();
+    showTextView(f, QStringLiteral("first document"));
+
+    // List links switches the controls back to the engine and leaves the enabled states alone.
+    f.engine()->widget()->show();
+    f.textPane()->widget()->hide();
+    QCOMPARE(enabledStates(f), expectedStates(false));
+
+    c.mnuLinksRestoreWebBrowser->trigger();
+
+    QVERIFY(shown(f, f.engine()->widget()));
+    QVERIFY(!shown(f, f.textPane()->widget()));
+    QCOMPARE(f.textPane()->text(), QStringLiteral("first document"));
+    QCOMPARE(enabledStates(f), expectedStates(false));
+
+    showTextView(f, QStringLiteral("second document"));
+    c.mnuLinksRestoreWebBrowser->trigger();
+
+    QCOMPARE(f.textPane()->text(), QString());
+    QCOMPARE(enabledStates(f), expectedStates(true));
+}
+
+QTEST_MAIN(TestViewModes)
+#include "tst_viewmodes.moc"
