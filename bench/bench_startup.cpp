@@ -1,6 +1,6 @@
-// Start-up of the built program: the time from launch until its home page has been fetched from a local server
-// and its title shows in the window, and the peak resident memory of the program with its engine processes.
-// Prints figures; never fails on them.
+// Start-up of the built program: the time from launch until its home page has been fetched from a local
+// server and its title shows in the window, and the peak resident memory of the program with its engine
+// processes. Prints figures; never fails on them.
 //
 //   bench_startup [path of the built program, default build/tarnwick] [runs, default 7]
 
@@ -39,7 +39,8 @@ Run measureOnce(const QString &binary)
     if (!server.start())
         return {};
     BrowserProcess browser(binary);
-    if (!browser.start(server.url(QStringLiteral("/page/home")), server.url(QStringLiteral("/page/search")))) {
+    if (!browser.start(
+            server.url(QStringLiteral("/page/home")), server.url(QStringLiteral("/page/search")))) {
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(browser.errorString()));
         return {};
     }
@@ -59,7 +60,8 @@ Run measureOnce(const QString &binary)
         },
         BrowserProcess::kEngineStartMs);
     if (!shown || !browser.isRunning()) {
-        std::fprintf(stderr, "bench_startup: the home page did not show: %s\n", qPrintable(browser.describe()));
+        std::fprintf(
+            stderr, "bench_startup: the home page did not show: %s\n", qPrintable(browser.describe()));
         return {};
     }
     (void)QTest::qWaitFor(
@@ -111,6 +113,7 @@ int main(int argc, char *argv[])
         static_cast<long long>(*std::max_element(startupMs.cbegin(), startupMs.cend())),
         static_cast<long long>(startupMs.size()));
     std::printf("peak resident memory of the process tree: median %.1f MiB, max %.1f MiB\n",
-        double(median(peakKiB)) / 1024.0, double(*std::max_element(peakKiB.cbegin(), peakKiB.cend())) / 1024.0);
+        double(median(peakKiB)) / 1024.0,
+        double(*std::max_element(peakKiB.cbegin(), peakKiB.cend())) / 1024.0);
     return 0;
 }

@@ -46,7 +46,8 @@ QByteArray readProcFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The parent of a process from /proc/<pid>/stat, whose second field (the name) may hold blanks and parentheses.
+// The parent of a process from /proc/<pid>/stat, whose second field (the name) may hold blanks and
+// parentheses.
 qint64 parentOf(const QString &pid)
 {
     const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -75,8 +76,7 @@ bool makePrivateDirectory(const QString &path)
 
 } // namespace
 
-BrowserProcess::BrowserProcess(QString binary)
-    : m_binary(std::move(binary))
+BrowserProcess::BrowserProcess(QString binary) : m_binary(std::move(binary))
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError,
         [this] { m_standardError += m_process.readAllStandardError(); });
@@ -151,8 +151,8 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
     }
 
     QSaveFile settings(configDir + QStringLiteral("/engine.ini"));
-    const QByteArray text = "[Engine]\nHomePage=" + homePage.toEncoded() + "\nSearchPage=" + searchPage.toEncoded()
-        + "\n";
+    const QByteArray text
+        = "[Engine]\nHomePage=" + homePage.toEncoded() + "\nSearchPage=" + searchPage.toEncoded() + "\n";
     if (!settings.open(QIODevice::WriteOnly) || settings.write(text) != text.size() || !settings.commit()) {
         m_error = QStringLiteral("cannot write %1").arg(settings.fileName());
         return false;
@@ -209,7 +209,8 @@ QRect BrowserProcess::windowGeometry() const
 {
     if (m_windowId.isEmpty())
         return {};
-    const auto shell = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
+    const auto shell
+        = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
     if (!shell)
         return {};
     QHash<QString, int> values;
@@ -227,21 +228,24 @@ bool BrowserProcess::focusWindow()
     // With no window manager nobody gives the window the keyboard, so it is given here.
     if (runTool(kXdotool, {QStringLiteral("getwindowfocus")}) == m_windowId)
         return true;
-    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId}).has_value();
+    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId})
+        .has_value();
 }
 
 bool BrowserProcess::key(const QString &keys)
 {
     return focusWindow()
-        && runTool(kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        && runTool(
+            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                .has_value();
 }
 
 bool BrowserProcess::type(const QString &text)
 {
     return focusWindow()
-        && runTool(kXdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                 QStringLiteral("--"), text})
+        && runTool(kXdotool,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
+                text})
                .has_value();
 }
 
@@ -256,10 +260,11 @@ bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemK
 
 bool BrowserProcess::hasMenuOpen() const
 {
-    // An open menu is the program's only other window on screen: the pointer is parked where no tool tip shows,
-    // and a menu's window type is not always set.
+    // An open menu is the program's only other window on screen: the pointer is parked where no tool tip
+    // shows, and a menu's window type is not always set.
     const auto windows = runTool(kXdotool,
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(m_pid)});
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            QString::number(m_pid)});
     if (!windows)
         return false;
     const QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -276,8 +281,8 @@ bool BrowserProcess::clickAt(const QPoint &pointInWindow)
     const QPoint parked = window.bottomRight() - QPoint(2, 2);
     return runTool(kXdotool,
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
-            QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
-            QString::number(parked.x()), QString::number(parked.y())})
+            QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1"),
+            QStringLiteral("mousemove"), QString::number(parked.x()), QString::number(parked.y())})
         .has_value();
 }
 
@@ -356,7 +361,8 @@ QString BrowserProcess::describe() const
         state = QStringLiteral("ended with exit code %1").arg(m_exitCode);
     const QStringList lines = standardError().split(QLatin1Char('\n'));
     return QStringLiteral("window title \"%1\"; the program is %2; its last error lines:\n%3")
-        .arg(windowTitle(), state, lines.mid(std::max<qsizetype>(0, lines.size() - kStderrLinesShown)).join(u'\n'));
+        .arg(windowTitle(), state,
+            lines.mid(std::max<qsizetype>(0, lines.size() - kStderrLinesShown)).join(u'\n'));
 }
 
 QList<qint64> BrowserProcess::processTree() const

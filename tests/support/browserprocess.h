@@ -1,21 +1,23 @@
 #pragma once
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <memory>
 
 class ControlLocator;
 
-// The built program as a person meets it, for the end-to-end tests and the benchmarks. The binary is copied into
-// a temporary directory, so its favourites file lands there; it runs with a temporary home holding its own XDG
-// directories and engine settings, on the current X display, and is driven with xdotool. Destroying this object
-// kills the program together with all its engine processes.
+// The built program as a person meets it, for the end-to-end tests and the benchmarks. The binary is copied
+// into a temporary directory, so its favourites file lands there; it runs with a temporary home holding its
+// own XDG directories and engine settings, on the current X display, and is driven with xdotool. Destroying
+// this object kills the program together with all its engine processes.
 class BrowserProcess
 {
 public:
@@ -46,13 +48,16 @@ public:
     bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
     QRect windowGeometry() const;
 
-    // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame window.
+    // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame
+    // window.
     bool key(const QString &keys);
     bool type(const QString &text);
-    // Opens a menu by its mnemonic key ("alt+g"), waits for it to show and picks an item by its mnemonic ("s").
+    // Opens a menu by its mnemonic key ("alt+g"), waits for it to show and picks an item by its mnemonic
+    // ("s").
     bool chooseMenuItem(const QString &menuKey, const QString &itemKey);
     bool clickAt(const QPoint &pointInWindow);
-    // Clicks the middle of the widget with this object name, or of the browser toolbar's button with this tool tip.
+    // Clicks the middle of the widget with this object name, or of the browser toolbar's button with this
+    // tool tip.
     bool clickWidget(const QString &objectName);
     bool clickToolbarButton(const QString &toolTip);
     // Clicks into the address box, replaces its text with `address` and presses Enter.
@@ -98,3 +103,18 @@ private:
     bool m_exitedBySignal = false;
     int m_exitCode = -1;
 };
+
+// QTEST_MAIN for tests of the running program, with two differences: the test keeps the screen's own
+// resolution, as the program does, so that the places ControlLocator computes match the program's; and with
+// no display the test application runs offscreen, so that its tests can skip instead of the application
+// failing to start.
+#define TARNWICK_PROGRAM_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        if (!BrowserProcess::hasDisplay())                                                                   \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                         \
+        QApplication app(argc, argv);                                                                        \
+        TestObject test;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }

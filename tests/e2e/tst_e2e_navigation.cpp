@@ -1,0 +1,251 @@
+#include "browserprocess.h"
+#include "testserver.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+// The toolbar and Go menu commands of the built program against the local server, and the Options menu's
+// toolbar and status bar switches as they look on screen.
+class tst_E2eNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void backForwardAndHome_data();
+    void backForwardAndHome();
+    void stopWhileAPageIsHeldBack_data();
+    void stopWhileAPageIsHeldBack();
+    void optionsSwitchHidesAndShowsItsBar_data();
+    void optionsSwitchHidesAndShowsItsBar();
+
+private:
+    enum class Via { Toolbar, GoMenu };
+    struct GoCommand
+    {
+        const char *toolTip;
+        const char *mnemonic;
+    };
+
+    bool run(const GoCommand &command, Via via);
+    bool enterAddressOfPage(const QString &name);
+    int requestsFor(const QString &path) const;
+    bool waitForAnotherRequest(const QString &path, int countBefore);
+    QImage screenshot(const QString &name);
+    // Screen rows to compare, less the progress bar, which the busy timer moves on its own.
+    struct Band
+    {
+        QRect area;
+        QRect ignored;
+    };
+
+    Band bandOnScreen(const QString &objectName);
+    bool waitForBand(
+        const QString &name, const QImage &reference, const Band &band, bool changed, double &share);
+
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<BrowserProcess> m_browser;
+};
+
+namespace {
+
+const QString kFrameTitle = QStringLiteral("Tarnwick Web Browser 1.00");
+constexpr int kRepaintMs = 10000;
+
+QString titleWith(const QString &caption)
+{
+    return kFrameTitle + QStringLiteral(" - [") + caption + QLatin1Char(']');
+}
+
+// The share of the band's pixels that differ between two screenshots, 0 to 1.
+double differingShare(const QImage &a, const QImage &b, const QRect &area, const QRect &ignored)
+{
+    const QRect compared = area & a.rect() & b.rect();
+    if (compared.isEmpty())
+        return 0;
+    qint64 differing = 0;
+    for (int y = compared.top(); y <= compared.bottom(); ++y) {
+        for (int x = compared.left(); x <= compared.right(); ++x)
+            differing += !ignored.contains(x, y) && a.pixel(x, y) != b.pixel(x, y);
+    }
+    return double(differing) / (double(compared.width()) * compared.height());
+}
+
+// A band counts as changed when a tenth of it differs, and as unchanged when almost nothing does.
+constexpr double kChangedShare = 0.10;
+constexpr double kUnchangedShare = 0.005;
+
+} // namespace
+
+void tst_E2eNavigation::initTestCase()
+{
+    if (!BrowserProcess::hasDisplay())
+        QSKIP("needs an X display; scripts/run-tests provides one");
+}
+
+void tst_E2eNavigation::init()
+{
+    m_server = std::make_unique<TestServer>();
+    QVERIFY(m_server->start());
+    m_browser = std::make_unique<BrowserProcess>();
+    QVERIFY2(m_browser->start(
+                 m_server->url(QStringLiteral("/page/home")), m_server->url(QStringLiteral("/page/search"))),
+        qPrintable(m_browser->errorString()));
+    QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), BrowserProcess::kEngineStartMs),
+        qPrintable(m_browser->describe()));
+}
+
+void tst_E2eNavigation::cleanup()
+{
+    if (!m_browser)
+        return;
+    if (QTest::currentTestFailed()) {
+        QString name = QStringLiteral("e2e_navigation_%1").arg(QLatin1String(QTest::currentTestFunction()));
+        if (const char *row = QTest::currentDataTag())
+            name += QLatin1Char('_') + QLatin1String(row);
+        m_browser->screenshot(name + QStringLiteral("_failed"));
+    }
+    const bool crashed = m_browser->crashed();
+    const QString description = m_browser->describe();
+    m_browser.reset();
+    m_server.reset();
+    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
+}
+
+bool tst_E2eNavigation::run(const GoCommand &command, Via via)
+{
+    if (via == Via::Toolbar)
+        return m_browser->clickToolbarButton(QLatin1String(command.toolTip));
+    return m_browser->chooseMenuItem(QStringLiteral("alt+g"), QLatin1String(command.mnemonic));
+}
+
+bool tst_E2eNavigation::enterAddressOfPage(const QString &name)
+{
+    return m_browser->enterAddress(m_server->url(QStringLiteral("/page/") + name).toString())
+        && m_browser->waitForWindowTitle(titleWith(name));
+}
+
+int tst_E2eNavigation::requestsFor(const QString &path) const
+{
+    return int(m_server->requestedPaths().count(path));
+}
+
+bool tst_E2eNavigation::waitForAnotherRequest(const QString &path, int countBefore)
+{
+    return QTest::qWaitFor([&] { return requestsFor(path) > countBefore; }, BrowserProcess::kPageMs);
+}
+
+QImage tst_E2eNavigation::screenshot(const QString &name)
+{
+    return QImage(m_browser->screenshot(QStringLiteral("e2e_navigation_") + name));
+}
+
+tst_E2eNavigation::Band tst_E2eNavigation::bandOnScreen(const QString &objectName)
+{
+    const QPoint window = m_browser->windowGeometry().topLeft();
+    return {m_browser->widgetRect(objectName).translated(window),
+        m_browser->widgetRect(QStringLiteral("tbrProgress")).translated(window)};
+}
+
+// Takes screenshots until the band has changed from the reference (or looks like it again), as the window
+// repaints.
+bool tst_E2eNavigation::waitForBand(
+    const QString &name, const QImage &reference, const Band &band, bool changed, double &share)
+{
+    return QTest::qWaitFor(
+        [&] {
+            share = differingShare(reference, screenshot(name), band.area, band.ignored);
+            return changed ? share >= kChangedShare : share <= kUnchangedShare;
+        },
+        kRepaintMs);
+}
+
+void tst_E2eNavigation::backForwardAndHome_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::newRow("toolbar") << Via::Toolbar;
+    QTest::newRow("go_menu") << Via::GoMenu;
+}
+
+void tst_E2eNavigation::backForwardAndHome()
+{
+    QFETCH(Via, via);
+    QVERIFY2(enterAddressOfPage(QStringLiteral("one")), qPrintable(m_browser->describe()));
+    QVERIFY2(enterAddressOfPage(QStringLiteral("two")), qPrintable(m_browser->describe()));
+
+    const int oneBefore = requestsFor(QStringLiteral("/page/one"));
+    QVERIFY(run({"Back", "b"}, via));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))), qPrintable(m_browser->describe()));
+    QVERIFY(waitForAnotherRequest(QStringLiteral("/page/one"), oneBefore));
+
+    const int twoBefore = requestsFor(QStringLiteral("/page/two"));
+    QVERIFY(run({"Forward", "f"}, via));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))), qPrintable(m_browser->describe()));
+    QVERIFY(waitForAnotherRequest(QStringLiteral("/page/two"), twoBefore));
+
+    const int homeBefore = requestsFor(QStringLiteral("/page/home"));
+    QVERIFY(run({"Home", "h"}, via));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))), qPrintable(m_browser->describe()));
+    QVERIFY(waitForAnotherRequest(QStringLiteral("/page/home"), homeBefore));
+}
+
+void tst_E2eNavigation::stopWhileAPageIsHeldBack_data()
+{
+    backForwardAndHome_data();
+}
+
+void tst_E2eNavigation::stopWhileAPageIsHeldBack()
+{
+    QFETCH(Via, via);
+    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/slow")).toString()));
+    QVERIFY(m_server->waitForRequest(QStringLiteral("/slow"), BrowserProcess::kPageMs));
+    // While the engine waits, the busy timer shows it in the caption.
+    QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("Processing..."))),
+        qPrintable(m_browser->describe()));
+
+    // Stop writes the location name into the caption at once and ends the busy timer, so the caption goes
+    // back to the page still shown.
+    QVERIFY(run({"Stop", "s"}, via));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))), qPrintable(m_browser->describe()));
+    m_server->releaseSlow();
+}
+
+void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar_data()
+{
+    QTest::addColumn<QString>("itemKey");
+    QTest::addColumn<QString>("bar");
+    QTest::newRow("toolbar") << QStringLiteral("t") << QStringLiteral("WebToolbar");
+    QTest::newRow("statusbar") << QStringLiteral("s") << QStringLiteral("StatusBar1");
+}
+
+void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar()
+{
+    QFETCH(QString, itemKey);
+    QFETCH(QString, bar);
+    const QString name = QLatin1String(QTest::currentDataTag());
+    const Band band = bandOnScreen(bar);
+    QVERIFY(!band.area.isEmpty());
+    const QImage shown = screenshot(name + QStringLiteral("_shown"));
+    QVERIFY(!shown.isNull());
+    double share = 0;
+
+    QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+o"), itemKey));
+    QVERIFY2(waitForBand(name + QStringLiteral("_hidden"), shown, band, true, share),
+        qPrintable(QStringLiteral("where the bar was, only %1 of the pixels changed").arg(share)));
+
+    QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+o"), itemKey));
+    QVERIFY2(waitForBand(name + QStringLiteral("_shown_again"), shown, band, false, share),
+        qPrintable(QStringLiteral("the bar did not come back: %1 of its pixels differ").arg(share)));
+}
+
+TARNWICK_PROGRAM_TEST_MAIN(tst_E2eNavigation)
+#include "tst_e2e_navigation.moc"

@@ -1,0 +1,139 @@
+#include "browserprocess.h"
+#include "testserver.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+// The built program started as a user starts it: its home page, an address typed into the address box, an
+// unreachable host, and the way out through the frame's File menu.
+class tst_E2eStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsTheHomePageOfTheEngineSettings();
+    void typedAddressIsFetchedOnEnter();
+    void unreachableHostShowsTheEnginesErrorPage_data();
+    void unreachableHostShowsTheEnginesErrorPage();
+    void frameExitEndsTheProgramWithCodeZero();
+
+private:
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<BrowserProcess> m_browser;
+};
+
+namespace {
+
+const QString kFrameTitle = QStringLiteral("Tarnwick Web Browser 1.00");
+
+// The frame's title while the maximised browser window shows a page with this caption.
+QString titleWith(const QString &caption)
+{
+    return kFrameTitle + QStringLiteral(" - [") + caption + QLatin1Char(']');
+}
+
+} // namespace
+
+void tst_E2eStartup::initTestCase()
+{
+    if (!BrowserProcess::hasDisplay())
+        QSKIP("needs an X display; scripts/run-tests provides one");
+}
+
+void tst_E2eStartup::init()
+{
+    m_server = std::make_unique<TestServer>();
+    QVERIFY(m_server->start());
+    m_browser = std::make_unique<BrowserProcess>();
+    QVERIFY2(m_browser->start(
+                 m_server->url(QStringLiteral("/page/home")), m_server->url(QStringLiteral("/page/search"))),
+        qPrintable(m_browser->errorString()));
+    QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), BrowserProcess::kEngineStartMs),
+        qPrintable(m_browser->describe()));
+}
+
+void tst_E2eStartup::cleanup()
+{
+    if (!m_browser)
+        return;
+    if (QTest::currentTestFailed())
+        m_browser->screenshot(
+            QStringLiteral("e2e_startup_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
+    const bool crashed = m_browser->crashed();
+    const QString description = m_browser->describe();
+    m_browser.reset();
+    m_server.reset();
+    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
+}
+
+void tst_E2eStartup::showsTheHomePageOfTheEngineSettings()
+{
+    QCOMPARE(m_server->requestedPaths().value(0), QStringLiteral("/page/home"));
+    QVERIFY(!m_browser->screenshot(QStringLiteral("e2e_startup_home")).isEmpty());
+
+    // The first start leaves an empty favourites file beside the program.
+    const QFileInfo favorites(m_browser->programDirectory() + QStringLiteral("/Favorites.txt"));
+    QVERIFY(favorites.exists());
+    QCOMPARE(favorites.size(), 0);
+}
+
+void tst_E2eStartup::typedAddressIsFetchedOnEnter()
+{
+    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/typed")).toString()));
+
+    QVERIFY2(m_server->waitForRequest(QStringLiteral("/page/typed"), BrowserProcess::kPageMs),
+        qPrintable(m_browser->describe()));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
+    m_browser->screenshot(QStringLiteral("e2e_startup_typed"));
+}
+
+void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage_data()
+{
+    QTest::addColumn<QString>("address");
+    // Port 1 is one the engine refuses to contact at all; a port nobody listens on refuses the connection.
+    QTest::newRow("blocked_port") << QStringLiteral("http://127.0.0.1:1/");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    QTest::newRow("closed_port") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort);
+}
+
+void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage()
+{
+    QFETCH(QString, address);
+    QVERIFY(m_browser->enterAddress(address));
+
+    // The engine's error page is titled with the host it could not reach.
+    QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("127.0.0.1"))),
+        qPrintable(m_browser->describe()));
+    m_browser->screenshot(
+        QStringLiteral("e2e_startup_unreachable_%1").arg(QLatin1String(QTest::currentDataTag())));
+    QVERIFY(m_browser->isRunning());
+}
+
+void tst_E2eStartup::frameExitEndsTheProgramWithCodeZero()
+{
+    // Go > Exit closes only the browser window; the frame stays with its own File menu.
+    QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")));
+    QVERIFY2(m_browser->waitForWindowTitle(kFrameTitle), qPrintable(m_browser->describe()));
+    m_browser->screenshot(QStringLiteral("e2e_startup_frame_alone"));
+    QVERIFY(m_browser->isRunning());
+
+    QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+f"), QStringLiteral("x")));
+    QVERIFY2(m_browser->waitForExit(), qPrintable(m_browser->describe()));
+    QVERIFY2(!m_browser->crashed(), qPrintable(m_browser->describe()));
+    QCOMPARE(m_browser->exitCode(), 0);
+}
+
+TARNWICK_PROGRAM_TEST_MAIN(tst_E2eStartup)
+#include "tst_e2e_startup.moc"
