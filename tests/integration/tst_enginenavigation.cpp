@@ -44,7 +44,7 @@ struct EngineWindow
     void enter(const QString &address)
     {
         c().cboAddress->setEditText(address);
-        QTest::keyClick(c().cboAddress->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(c().cboAddress, Qt::Key_Return);
     }
 
     QStringList addressList() const

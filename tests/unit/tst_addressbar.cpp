@@ -25,7 +25,8 @@ QStringList addressList(const BrowserFixture &f)
 void typeAndEnter(const BrowserFixture &f, const QString &text)
 {
     f.controls().cboAddress->setEditText(text);
-    QTest::keyClick(f.controls().cboAddress->lineEdit(), Qt::Key_Return);
+    // Keys reach the box itself, which hands them to its edit field.
+    QTest::keyClick(f.controls().cboAddress, Qt::Key_Return);
 }
 
 QString recorded(BrowserFixture &f, int position)
