@@ -12,12 +12,8 @@ class AddressBar
 {
 public:
     AddressBar(BrowserControls &controls, BrowserState &state, ViewModes &viewModes, RecentUrlMenu &history)
-        : c(controls)
-        , m_state(state)
-        , m_viewModes(viewModes)
-        , m_history(history)
-    {
-    }
+        : c(controls), m_state(state), m_viewModes(viewModes), m_history(history)
+    { }
 
     void navigateTo(const QString &address);
     // The address box's Click: a pick from its list, code setting its position, or Enter.

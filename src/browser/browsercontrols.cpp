@@ -34,8 +34,7 @@ void paintText(QWidget *control, const QColor &colour)
     control->setPalette(palette);
 }
 
-template<typename Control>
-Control *named(Control *control, const char *name)
+template<typename Control> Control *named(Control *control, const char *name)
 {
     control->setObjectName(QLatin1String(name));
     return control;
@@ -48,14 +47,14 @@ QWidget *panel(QWidget *parent, const char *name)
 
 // Labels get the height their font needs, centred on their design place, so the text is never clipped.
 QLabel *label(QWidget *parent, const char *name, const QString &caption, float left, float top, float width,
-              float height)
+    float height)
 {
     auto *control = named(new QLabel(caption, parent), name);
     Twips::place(control, left, top, width, height);
     const int needed = control->sizeHint().height();
     if (control->height() < needed)
         control->setGeometry(control->x(), control->y() - (needed - control->height()) / 2,
-                             qMax(control->width(), control->sizeHint().width()), needed);
+            qMax(control->width(), control->sizeHint().width()), needed);
     return control;
 }
 
@@ -145,8 +144,8 @@ void buildFavouritesRow(BrowserControls &c, QWidget *window)
     c.picFavouritesListContainer = panel(window, "picFavouritesListContainer");
     Twips::place(c.picFavouritesListContainer, 0, 795, 11880, 525);
 
-    c.lblFavorites = label(c.picFavouritesListContainer, "lblFavorites", QStringLiteral("Favourites:"), 600, 150,
-                           825, 165);
+    c.lblFavorites = label(
+        c.picFavouritesListContainer, "lblFavorites", QStringLiteral("Favourites:"), 600, 150, 825, 165);
     paintText(c.lblFavorites, QColor(255, 0, 0));
 
     const float panelLefts[] = {1650, 1980, 2310, 2640};
@@ -156,16 +155,20 @@ void buildFavouritesRow(BrowserControls &c, QWidget *window)
         Twips::place(c.pic1[i], panelLefts[i], 60, 285, 345);
     }
     paintBackground(c.pic1[0], Qt::white);
-    c.cmdSelectFavorite = pictureButton(c.pic1[0], "cmdSelectFavorite", "favSelect", QStringLiteral("Select favorite "));
-    c.cmdAddFavorite = pictureButton(c.pic1[1], "cmdAddFavorite", "favAdd", QStringLiteral("Add to Favorites List"));
-    c.cmdDeleteFavorite = pictureButton(c.pic1[2], "cmdDeleteFavorite", "favDelete", QStringLiteral("Remove from list"));
+    c.cmdSelectFavorite
+        = pictureButton(c.pic1[0], "cmdSelectFavorite", "favSelect", QStringLiteral("Select favorite "));
+    c.cmdAddFavorite
+        = pictureButton(c.pic1[1], "cmdAddFavorite", "favAdd", QStringLiteral("Add to Favorites List"));
+    c.cmdDeleteFavorite
+        = pictureButton(c.pic1[2], "cmdDeleteFavorite", "favDelete", QStringLiteral("Remove from list"));
     QFont larger = c.cmdDeleteFavorite->font();
     larger.setPointSizeF(12);
     c.cmdDeleteFavorite->setFont(larger);
     c.cmdExitFavoritesList = pictureButton(c.pic1[3], "cmdExitFavoritesList", "favExit",
-                                           QStringLiteral("Exit Favorites List (return to Links)"));
+        QStringLiteral("Exit Favorites List (return to Links)"));
 
-    c.cboFavoritesList = comboBox(c.picFavouritesListContainer, "cboFavoritesList", QStringLiteral("Favourites"), false);
+    c.cboFavoritesList
+        = comboBox(c.picFavouritesListContainer, "cboFavoritesList", QStringLiteral("Favourites"), false);
     paintBackground(c.cboFavoritesList, QColor(255, 192, 192));
     Twips::place(c.cboFavoritesList, 3060, 60, 7485, 315);
 
@@ -185,7 +188,8 @@ void buildFavouritesRow(BrowserControls &c, QWidget *window)
 
 } // namespace
 
-void buildControls(BrowserControls &c, QWidget *window, WebEngine *engine, TextPane *textPane, InetTransfer *inet)
+void buildControls(
+    BrowserControls &c, QWidget *window, WebEngine *engine, TextPane *textPane, InetTransfer *inet)
 {
     c.window = window;
     c.ctlInet = inet;

@@ -89,7 +89,7 @@ struct BrowserControls
 };
 
 // Creates the controls inside the window at their design places, around the given engine and text pane.
-void buildControls(BrowserControls &controls, QWidget *window, WebEngine *engine, TextPane *textPane,
-                   InetTransfer *inet);
+void buildControls(
+    BrowserControls &controls, QWidget *window, WebEngine *engine, TextPane *textPane, InetTransfer *inet);
 // Creates the six menus with their items (owned by the window).
 void buildMenus(BrowserControls &controls, QWidget *window);

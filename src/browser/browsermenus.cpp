@@ -63,11 +63,13 @@ void buildMenus(BrowserControls &c, QWidget *window)
     c.mnuCopy = menu(window, "mnuCopy", QStringLiteral("&Copy"));
     c.mnuCopyPrintDesktop = item(c.mnuCopy, "mnuCopyPrintDesktop", QStringLiteral("&Print desktop"));
     separator(c.mnuCopy, "mnuCopysep1");
-    c.mnuCopyCapDeskTop = item(c.mnuCopy, "mnuCopyCapDeskTop", QStringLiteral("&Capture desktop to file direct"));
+    c.mnuCopyCapDeskTop
+        = item(c.mnuCopy, "mnuCopyCapDeskTop", QStringLiteral("&Capture desktop to file direct"));
     separator(c.mnuCopy, "mnuCopysep2");
     c.mnuCopySaveDesktopFromClip = item(c.mnuCopy, "mnuCopySaveDesktopFromClip",
-                                        QStringLiteral("Save &desktop  from clipboard (PrnScreen first)"));
-    c.mnuCopySaveTextFromClip = item(c.mnuCopy, "mnuCopySaveTextFromClip", QStringLiteral("Save screen &text"));
+        QStringLiteral("Save &desktop  from clipboard (PrnScreen first)"));
+    c.mnuCopySaveTextFromClip
+        = item(c.mnuCopy, "mnuCopySaveTextFromClip", QStringLiteral("Save screen &text"));
 
     c.mnuMail = menu(window, "mnuMail", QStringLiteral("&Mail"));
     c.mnuMailInbox = item(c.mnuMail, "mnuMailInbox", QStringLiteral("&Inbox"));
@@ -75,17 +77,17 @@ void buildMenus(BrowserControls &c, QWidget *window)
     c.mnuMailContacts = item(c.mnuMail, "mnuMailContacts", QStringLiteral("&Contacts"));
 
     c.mnuLinks = menu(window, "mnuLinks", QStringLiteral("&Links"));
-    c.mnuLinksDisplayCurrHTMLDoc = item(c.mnuLinks, "mnuLinksDisplayCurrHTMLDoc",
-                                        QStringLiteral("Dispaly &current HTML doc"));
+    c.mnuLinksDisplayCurrHTMLDoc
+        = item(c.mnuLinks, "mnuLinksDisplayCurrHTMLDoc", QStringLiteral("Dispaly &current HTML doc"));
     separator(c.mnuLinks, "mnuLinksep1");
     c.mnuLinksListLinks = item(c.mnuLinks, "mnuLinksListLinks", QStringLiteral("&List links"));
-    c.mnuLinksDisplayLinkHTMLDoc = item(c.mnuLinks, "mnuLinksDisplayLinkHTMLDoc",
-                                        QStringLiteral("&Dispaly Link HTML doc"));
+    c.mnuLinksDisplayLinkHTMLDoc
+        = item(c.mnuLinks, "mnuLinksDisplayLinkHTMLDoc", QStringLiteral("&Dispaly Link HTML doc"));
     separator(c.mnuLinks, "mnuLinksep2");
-    c.mnuLinksPrintHTMLdoc = item(c.mnuLinks, "mnuLinksPrintHTMLdoc",
-                                  QStringLiteral("&Print HTML doc (highlighted or all)"));
+    c.mnuLinksPrintHTMLdoc
+        = item(c.mnuLinks, "mnuLinksPrintHTMLdoc", QStringLiteral("&Print HTML doc (highlighted or all)"));
     c.mnuLinksSaveHTMLdoc = item(c.mnuLinks, "mnuLinksSaveHTMLdoc", QStringLiteral("&Save HTML doc"));
     separator(c.mnuLinks, "mnuLinksep3");
-    c.mnuLinksRestoreWebBrowser = item(c.mnuLinks, "mnuLinksRestoreWebBrowser",
-                                       QStringLiteral("&Restore web browser"));
+    c.mnuLinksRestoreWebBrowser
+        = item(c.mnuLinks, "mnuLinksRestoreWebBrowser", QStringLiteral("&Restore web browser"));
 }

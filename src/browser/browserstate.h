@@ -6,8 +6,8 @@
 class CommonDialog;
 class QObject;
 
-// The browser window's module variables. They belong to the window object, which outlives its controls: closing
-// the window does not reset them, and the next load sets afresh only what the load sequence sets.
+// The browser window's module variables. They belong to the window object, which outlives its controls:
+// closing the window does not reset them, and the next load sets afresh only what the load sequence sets.
 struct BrowserState
 {
     QString msFavoritesFile;

@@ -24,16 +24,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-BrowserWindow::BrowserWindow(ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent)
-    : QWidget(parent)
-    , m_components(components)
-    , m_state(state)
-    , m_frame(frame)
-    , m_guard(components.messages())
-    , m_history(c, components.settingsStore())
-    , m_addressBar(c, state, m_viewModes, m_history)
-    , m_favorites(c, state, components.messages())
-    , m_layout(c, frame.statusBar)
+BrowserWindow::BrowserWindow(
+    ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent)
+    : QWidget(parent), m_components(components), m_state(state), m_frame(frame),
+      m_guard(components.messages()), m_history(c, components.settingsStore()),
+      m_addressBar(c, state, m_viewModes, m_history), m_favorites(c, state, components.messages()),
+      m_layout(c, frame.statusBar)
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
     setWindowTitle(AppInfo::title());
@@ -44,7 +40,7 @@ BrowserWindow::BrowserWindow(ComponentFactory &components, BrowserState &state, 
     setAutoFillBackground(true);
 
     buildControls(c, this, components.createWebEngine(this), components.createTextPane(this),
-                  components.createInetTransfer(this));
+        components.createInetTransfer(this));
     buildMenus(c, this);
     addDispatchActions();
     connectHandlers();
@@ -55,8 +51,9 @@ BrowserWindow::~BrowserWindow() = default;
 void BrowserWindow::connectHandlers()
 {
     connect(c.WebToolbar, &QToolBar::actionTriggered, this,
-            [this](QAction *button) { m_dispatcher.buttonClick(button); });
-    connect(c.picAnimation, &QToolButton::clicked, this, guarded([this] { m_viewModes.restoreWebBrowser(); }));
+        [this](QAction *button) { m_dispatcher.buttonClick(button); });
+    connect(
+        c.picAnimation, &QToolButton::clicked, this, guarded([this] { m_viewModes.restoreWebBrowser(); }));
 
     connect(c.cboAddress, &QComboBox::activated, this, guarded([this] { m_addressBar.click(); }));
     // Typed keys arrive at the combo box, which hands them to its line edit directly, past the line edit's
@@ -64,11 +61,14 @@ void BrowserWindow::connectHandlers()
     c.cboAddress->installEventFilter(this);
     c.cboAddress->lineEdit()->installEventFilter(this);
     connect(c.ctlWebBrowser, &WebEngine::downloadComplete, this, [this] { m_addressBar.downloadComplete(); });
-    connect(c.ctlWebBrowser, &WebEngine::navigateComplete2, this, [this] { m_addressBar.navigateComplete2(); });
+    connect(
+        c.ctlWebBrowser, &WebEngine::navigateComplete2, this, [this] { m_addressBar.navigateComplete2(); });
+    connect(c.ctlWebBrowser, &WebEngine::downloadProgress, c.tbrProgress, &QProgressBar::setValue);
     connect(c.timer1, &QTimer::timeout, this, guarded([this] { m_addressBar.timerTick(); }));
 
     const auto routeTo = [this](QAction *item, const char *key) {
-        connect(item, &QAction::triggered, this, guarded([this, key] { m_dispatcher.route(QLatin1String(key)); }));
+        connect(item, &QAction::triggered, this,
+            guarded([this, key] { m_dispatcher.route(QLatin1String(key)); }));
     };
     routeTo(c.mnuGoBack, "tbrBack");
     routeTo(c.mnuGoForward, "tbrForward");
@@ -86,43 +86,48 @@ void BrowserWindow::connectHandlers()
         const int index = item->property("Index").toInt();
         connect(item, &QAction::triggered, this, guarded([this, index] { m_history.itemClicked(index); }));
     }
-    connect(c.cmdSelectFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.selectClicked(); }));
+    connect(
+        c.cmdSelectFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.selectClicked(); }));
     connect(c.cmdAddFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.addClicked(); }));
-    connect(c.cmdDeleteFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.deleteClicked(); }));
-    connect(c.cmdExitFavoritesList, &QToolButton::clicked, this, guarded([this] { m_favorites.exitClicked(); }));
+    connect(
+        c.cmdDeleteFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.deleteClicked(); }));
+    connect(
+        c.cmdExitFavoritesList, &QToolButton::clicked, this, guarded([this] { m_favorites.exitClicked(); }));
 
     connect(c.mnuOptions, &QMenu::aboutToShow, this, guarded([this] { m_layout.optionsMenuOpened(); }));
     connect(c.mnuOptionsToolbar, &QAction::triggered, this, guarded([this] {
-                // The click toggles the mark itself; undo Qt's own toggle first.
-                c.mnuOptionsToolbar->setChecked(!c.mnuOptionsToolbar->isChecked());
-                m_layout.toggleToolbar();
-            }));
+        // The click toggles the mark itself; undo Qt's own toggle first.
+        c.mnuOptionsToolbar->setChecked(!c.mnuOptionsToolbar->isChecked());
+        m_layout.toggleToolbar();
+    }));
     connect(c.mnuOptionsStatusbar, &QAction::triggered, this, guarded([this] {
-                c.mnuOptionsStatusbar->setChecked(!c.mnuOptionsStatusbar->isChecked());
-                OptionsStatusbarProc(this);
-            }));
+        c.mnuOptionsStatusbar->setChecked(!c.mnuOptionsStatusbar->isChecked());
+        OptionsStatusbarProc(this);
+    }));
 
     connect(c.mnuLinksRestoreWebBrowser, &QAction::triggered, this,
-            guarded([this] { m_viewModes.restoreWebBrowser(); }));
+        guarded([this] { m_viewModes.restoreWebBrowser(); }));
 
     connect(c.mnuCopyPrintDesktop, &QAction::triggered, this, guarded([this] { printDesktop(); }));
     connect(c.mnuCopyCapDeskTop, &QAction::triggered, this, guarded([this] { captureDesktop(); }));
-    connect(c.mnuLinksDisplayCurrHTMLDoc, &QAction::triggered, this, guarded([this] { displayCurrentHtmlDoc(); }));
+    connect(c.mnuLinksDisplayCurrHTMLDoc, &QAction::triggered, this,
+        guarded([this] { displayCurrentHtmlDoc(); }));
     connect(c.mnuLinksListLinks, &QAction::triggered, this, guarded([this] { listLinks(); }));
-    connect(c.mnuLinksDisplayLinkHTMLDoc, &QAction::triggered, this, guarded([this] { displayLinkHtmlDoc(); }));
+    connect(
+        c.mnuLinksDisplayLinkHTMLDoc, &QAction::triggered, this, guarded([this] { displayLinkHtmlDoc(); }));
     connect(c.mnuLinksPrintHTMLdoc, &QAction::triggered, this, guarded([this] { printHtmlDoc(); }));
     connect(c.mnuLinksSaveHTMLdoc, &QAction::triggered, this, guarded([this] { saveHtmlDoc(); }));
 }
 
 // The document, screen and mail tools are not built yet: their commands exist and do nothing.
-void BrowserWindow::printDesktop() {}
-void BrowserWindow::captureDesktop() {}
-void BrowserWindow::displayCurrentHtmlDoc() {}
-void BrowserWindow::listLinks() {}
-void BrowserWindow::displayLinkHtmlDoc() {}
-void BrowserWindow::printHtmlDoc() {}
-void BrowserWindow::saveHtmlDoc() {}
-void BrowserWindow::OutlookLogon(const QString &) {}
+void BrowserWindow::printDesktop() { }
+void BrowserWindow::captureDesktop() { }
+void BrowserWindow::displayCurrentHtmlDoc() { }
+void BrowserWindow::listLinks() { }
+void BrowserWindow::displayLinkHtmlDoc() { }
+void BrowserWindow::printHtmlDoc() { }
+void BrowserWindow::saveHtmlDoc() { }
+void BrowserWindow::OutlookLogon(const QString &) { }
 
 void BrowserWindow::addDispatchActions()
 {
@@ -143,13 +148,15 @@ void BrowserWindow::addDispatchActions()
     m_dispatcher.addAction(QStringLiteral("TBRCAPDESKTOP"), [this] { captureDesktop(); });
     m_dispatcher.addAction(QStringLiteral("TBRINBOX"), [this] { OutlookLogon(QStringLiteral("Inbox")); });
     m_dispatcher.addAction(QStringLiteral("TBROUTBOX"), [this] { OutlookLogon(QStringLiteral("Outbox")); });
-    m_dispatcher.addAction(QStringLiteral("TBRCONTACTS"), [this] { OutlookLogon(QStringLiteral("Contacts")); });
+    m_dispatcher.addAction(
+        QStringLiteral("TBRCONTACTS"), [this] { OutlookLogon(QStringLiteral("Contacts")); });
     m_dispatcher.addAction(QStringLiteral("TBRDISPLAYCURRHTMLDOC"), [this] { displayCurrentHtmlDoc(); });
     m_dispatcher.addAction(QStringLiteral("TBRLISTLINKS"), [this] { listLinks(); });
     m_dispatcher.addAction(QStringLiteral("TBRDISPLAYLINKHTMLDOC"), [this] { displayLinkHtmlDoc(); });
     m_dispatcher.addAction(QStringLiteral("TBRPRINTHTMLDOC"), [this] { printHtmlDoc(); });
     m_dispatcher.addAction(QStringLiteral("TBRSAVEHTMLDOC"), [this] { saveHtmlDoc(); });
-    m_dispatcher.addAction(QStringLiteral("TBRRESTOREWEBBROWSER"), [this] { m_viewModes.restoreWebBrowser(); });
+    m_dispatcher.addAction(
+        QStringLiteral("TBRRESTOREWEBBROWSER"), [this] { m_viewModes.restoreWebBrowser(); });
 }
 
 void BrowserWindow::goHome()
@@ -182,7 +189,8 @@ void BrowserWindow::load(const std::function<void()> &showInFrame)
         c.WebToolbar->show();
     });
     resumeNext([this] {
-        m_state.msFavoritesFile = QDir(m_components.programDirectory()).filePath(QStringLiteral("Favorites.txt"));
+        m_state.msFavoritesFile
+            = QDir(m_components.programDirectory()).filePath(QStringLiteral("Favorites.txt"));
     });
     resumeNext([this] { FavoritesFile(m_state.msFavoritesFile).createIfMissing(); });
     resumeNext(showInFrame);
@@ -251,5 +259,5 @@ void BrowserWindow::OptionsStatusbarProc(QObject *form)
 void BrowserWindow::ErrMsgProc(const QString &procedureName, const AppError &error)
 {
     m_components.messages().show(procedureName + QStringLiteral("\r\n") + QString::number(error.number())
-                                 + QStringLiteral("     ") + error.description());
+        + QStringLiteral("     ") + error.description());
 }

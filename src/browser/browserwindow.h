@@ -16,8 +16,9 @@ class CommonDialog;
 class ComponentFactory;
 struct BrowserState;
 
-// The browser window: the engine with its toolbar, address, link and favourites rows, text pane and six menus. It
-// composes the pieces that carry the behaviour; its own concern is the window's life: load, activation, close.
+// The browser window: the engine with its toolbar, address, link and favourites rows, text pane and six
+// menus. It composes the pieces that carry the behaviour; its own concern is the window's life: load,
+// activation, close.
 class BrowserWindow : public QWidget
 {
     Q_OBJECT
@@ -30,7 +31,8 @@ public:
         CommonDialog *commonDialog = nullptr;
     };
 
-    BrowserWindow(ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent = nullptr);
+    BrowserWindow(
+        ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent = nullptr);
     ~BrowserWindow() override;
 
     // The load sequence; `showInFrame` shows the window maximised in the frame.
@@ -59,8 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template<typename Handler>
-    auto guarded(Handler handler)
+    template<typename Handler> auto guarded(Handler handler)
     {
         return [this, handler] { m_guard.run(handler); };
     }

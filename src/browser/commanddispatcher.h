@@ -8,17 +8,14 @@
 class QAction;
 struct BrowserControls;
 
-// The toolbar's ButtonClick: marks the window busy, then runs the one action of the button's key, whatever its
-// letter case. Failures end the dispatch silently.
+// The toolbar's ButtonClick: marks the window busy, then runs the one action of the button's key, whatever
+// its letter case. Failures end the dispatch silently.
 class CommandDispatcher
 {
 public:
     using Action = std::function<void()>;
 
-    explicit CommandDispatcher(BrowserControls &controls)
-        : c(controls)
-    {
-    }
+    explicit CommandDispatcher(BrowserControls &controls) : c(controls) { }
 
     // Actions are compared in the order they were added; keys are matched upper-cased.
     void addAction(const QString &key, Action action);

@@ -10,11 +10,8 @@ class FavoritesRow
 {
 public:
     FavoritesRow(BrowserControls &controls, BrowserState &state, UserMessages &messages)
-        : c(controls)
-        , m_state(state)
-        , m_messages(messages)
-    {
-    }
+        : c(controls), m_state(state), m_messages(messages)
+    { }
 
     // Refills the list from the file and chooses the first entry.
     void loadFavorites();

@@ -4,13 +4,19 @@
 namespace LayoutRules {
 
 constexpr float TwipsPerInch = 1440.0f;
-constexpr float RightMargin = 100.0f;   // combo boxes and the engine stop this far from the right edge
-constexpr float BottomMargin = 500.0f;  // below the engine, after the link panel's bottom
+constexpr float RightMargin = 100.0f; // combo boxes and the engine stop this far from the right edge
+constexpr float BottomMargin = 500.0f; // below the engine, after the link panel's bottom
 
 // Width of a combo box that stretches to the window: ScaleWidth - Left - 100.
-inline float stretchedComboWidth(float scaleWidth, float comboLeft) { return scaleWidth - comboLeft - RightMargin; }
+inline float stretchedComboWidth(float scaleWidth, float comboLeft)
+{
+    return scaleWidth - comboLeft - RightMargin;
+}
 // The engine's width ignores its own Left: ScaleWidth - 100.
-inline float engineWidth(float scaleWidth) { return scaleWidth - RightMargin; }
+inline float engineWidth(float scaleWidth)
+{
+    return scaleWidth - RightMargin;
+}
 // ScaleHeight - (link panel Top + link panel Height) - 500.
 inline float engineHeight(float scaleHeight, float linkPanelTop, float linkPanelHeight)
 {

@@ -28,8 +28,9 @@ void RecentUrlMenu::writeRecentURLs(const QString &address)
 void RecentUrlMenu::readRecentURLs()
 {
     QString newest;
-    if (!resumeNext([&] { newest = m_store.value(RecentUrls::application(), RecentUrls::section(),
-                                                 RecentUrls::key(1)); })
+    if (!resumeNext([&] {
+            newest = m_store.value(RecentUrls::application(), RecentUrls::section(), RecentUrls::key(1));
+        })
         || newest.isEmpty())
         return;
     std::optional<SettingsStore::Entries> entries;

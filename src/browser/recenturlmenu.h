@@ -8,11 +8,7 @@ struct BrowserControls;
 class RecentUrlMenu
 {
 public:
-    RecentUrlMenu(BrowserControls &controls, SettingsStore &store)
-        : c(controls)
-        , m_store(store)
-    {
-    }
+    RecentUrlMenu(BrowserControls &controls, SettingsStore &store) : c(controls), m_store(store) { }
 
     // Records an address at the top of the stored history (blank addresses are ignored).
     void writeRecentURLs(const QString &address);

@@ -34,7 +34,7 @@ int pixels(const QWidget *control, float twips)
 void apply(QWidget *control)
 {
     control->setGeometry(pixels(control, left(control)), pixels(control, top(control)),
-                         pixels(control, width(control)), pixels(control, height(control)));
+        pixels(control, width(control)), pixels(control, height(control)));
 }
 
 void refuseNegative(float size)
@@ -54,10 +54,22 @@ void place(QWidget *control, float left, float top, float width, float height)
     apply(control);
 }
 
-float left(const QWidget *control) { return stored(control, LeftProperty, control->x()); }
-float top(const QWidget *control) { return stored(control, TopProperty, control->y()); }
-float width(const QWidget *control) { return stored(control, WidthProperty, control->width()); }
-float height(const QWidget *control) { return stored(control, HeightProperty, control->height()); }
+float left(const QWidget *control)
+{
+    return stored(control, LeftProperty, control->x());
+}
+float top(const QWidget *control)
+{
+    return stored(control, TopProperty, control->y());
+}
+float width(const QWidget *control)
+{
+    return stored(control, WidthProperty, control->width());
+}
+float height(const QWidget *control)
+{
+    return stored(control, HeightProperty, control->height());
+}
 
 void setTop(QWidget *control, float top)
 {

@@ -15,7 +15,7 @@ void ViewModes::setBrowserMode(bool browserView)
     for (QMenu *menu : {c.mnuGo, c.mnuFile, c.mnuCopy})
         menu->menuAction()->setEnabled(browserView);
     for (const char *key : {"tbrBack", "tbrForward", "tbrStop", "tbrHome", "tbrRefresh", "tbrSearch",
-                            "tbrFavoritesList", "tbrPrintDesktop", "tbrCapDesktop"})
+             "tbrFavoritesList", "tbrPrintDesktop", "tbrCapDesktop"})
         c.Buttons.item(QLatin1String(key))->setEnabled(browserView);
     c.mnuLinksPrintHTMLdoc->setEnabled(!browserView);
     c.mnuLinksSaveHTMLdoc->setEnabled(!browserView);

@@ -2,15 +2,12 @@
 
 struct BrowserControls;
 
-// Browser view (the engine) or text view (the text pane), and the commands each view allows. No variable holds
-// the view: it is what the controls show.
+// Browser view (the engine) or text view (the text pane), and the commands each view allows. No variable
+// holds the view: it is what the controls show.
 class ViewModes
 {
 public:
-    explicit ViewModes(BrowserControls &controls)
-        : c(controls)
-    {
-    }
+    explicit ViewModes(BrowserControls &controls) : c(controls) { }
 
     // True selects the browser view's enabled states, false the text view's.
     void setBrowserMode(bool browserView);

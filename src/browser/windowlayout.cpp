@@ -16,7 +16,8 @@ void WindowLayout::stackTopRows()
 {
     const float width = Twips::scaleWidth(c.window);
     float top = 0;
-    for (QWidget *row : {static_cast<QWidget *>(c.WebToolbar), c.picAddressContainer, c.picFavouritesListContainer}) {
+    for (QWidget *row :
+        {static_cast<QWidget *>(c.WebToolbar), c.picAddressContainer, c.picFavouritesListContainer}) {
         const float height = Twips::height(row);
         Twips::place(row, 0, top, width, height);
         if (!row->isHidden())
@@ -32,15 +33,18 @@ void WindowLayout::resize()
     QWidget *text = c.Text1->widget();
 
     resumeNext([&] {
-        Twips::setWidth(c.cboAddress, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(c.cboAddress)));
+        Twips::setWidth(
+            c.cboAddress, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(c.cboAddress)));
     });
     resumeNext([&] {
-        Twips::setWidth(c.cboLinksList, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(c.cboLinksList)));
+        Twips::setWidth(
+            c.cboLinksList, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(c.cboLinksList)));
     });
     resumeNext([&] { Twips::setWidth(engine, LayoutRules::engineWidth(scaleWidth)); });
     resumeNext([&] {
-        Twips::setHeight(engine, LayoutRules::engineHeight(scaleHeight, Twips::top(c.picLinksListContainer),
-                                                           Twips::height(c.picLinksListContainer)));
+        Twips::setHeight(engine,
+            LayoutRules::engineHeight(
+                scaleHeight, Twips::top(c.picLinksListContainer), Twips::height(c.picLinksListContainer)));
     });
     resumeNext([&] { Twips::setWidth(text, Twips::width(engine)); });
     resumeNext([&] { Twips::setHeight(text, Twips::height(engine)); });
@@ -52,8 +56,8 @@ void WindowLayout::toggleToolbar()
     const bool shown = c.mnuOptionsToolbar->isChecked();
     c.WebToolbar->setVisible(shown);
     QWidget *engine = c.ctlWebBrowser->widget();
-    const float newTop = LayoutRules::engineTopAfterToolbarToggle(Twips::top(engine), Twips::height(c.WebToolbar),
-                                                                  shown);
+    const float newTop
+        = LayoutRules::engineTopAfterToolbarToggle(Twips::top(engine), Twips::height(c.WebToolbar), shown);
     Twips::setTop(engine, newTop);
     stackTopRows();
 }
@@ -69,12 +73,14 @@ void WindowLayout::optionsStatusbarProc(QObject *form)
     const auto menuItem = [form] {
         auto *item = form->findChild<QAction *>(QStringLiteral("mnuOptionsStatusbar"));
         if (!item)
-            throw AppError(ErrorNumber::ObjectDoesNotSupport, QStringLiteral("Object doesn't support this property or method"));
+            throw AppError(ErrorNumber::ObjectDoesNotSupport,
+                QStringLiteral("Object doesn't support this property or method"));
         return item;
     };
     const QVariant checked = menuItem()->property("checked");
     if (!checked.isValid())
-        throw AppError(ErrorNumber::ObjectDoesNotSupport, QStringLiteral("Object doesn't support this property or method"));
+        throw AppError(ErrorNumber::ObjectDoesNotSupport,
+            QStringLiteral("Object doesn't support this property or method"));
     menuItem()->setProperty("checked", !checked.toBool());
     const QVariant now = menuItem()->property("checked");
     m_frameStatusBar->setVisible(now.isValid() && now.toBool());

@@ -9,10 +9,8 @@ class WindowLayout
 {
 public:
     WindowLayout(BrowserControls &controls, QWidget *frameStatusBar)
-        : c(controls)
-        , m_frameStatusBar(frameStatusBar)
-    {
-    }
+        : c(controls), m_frameStatusBar(frameStatusBar)
+    { }
 
     // What the window system does for the rows aligned to the top: stack them and stretch them to the width.
     void stackTopRows();

@@ -30,11 +30,8 @@ class AppError : public std::exception
 {
 public:
     AppError(int number, QString description)
-        : m_number(number)
-        , m_description(std::move(description))
-        , m_what(m_description.toUtf8())
-    {
-    }
+        : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
+    { }
 
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
@@ -50,8 +47,7 @@ private:
 AppError currentError();
 
 // Resume-next: runs one step; a failure skips the step and the caller goes on. Returns false on failure.
-template<typename Step>
-bool resumeNext(Step &&step)
+template<typename Step> bool resumeNext(Step &&step)
 {
     try {
         std::forward<Step>(step)();
@@ -62,8 +58,7 @@ bool resumeNext(Step &&step)
 }
 
 // Trap-and-report: runs a handler; a failure abandons it and is handed to the error path.
-template<typename Handler, typename ErrorPath>
-void trapAndReport(Handler &&handler, ErrorPath &&errorPath)
+template<typename Handler, typename ErrorPath> void trapAndReport(Handler &&handler, ErrorPath &&errorPath)
 {
     try {
         std::forward<Handler>(handler)();

@@ -15,6 +15,9 @@ EngineSettings EngineSettings::load(const QString &filePath)
     EngineSettings settings;
     settings.homePage = file.value(QStringLiteral("HomePage")).toString().trimmed();
     settings.searchPage = file.value(QStringLiteral("SearchPage")).toString().trimmed();
+    settings.downloadDirectory = file.value(QStringLiteral("DownloadDirectory")).toString().trimmed();
+    if (settings.downloadDirectory.isEmpty())
+        settings.downloadDirectory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (settings.homePage.isEmpty())
         settings.homePage = builtInHomePage();
     if (settings.searchPage.isEmpty())

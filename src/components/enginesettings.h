@@ -2,11 +2,15 @@
 
 #include <QString>
 
-// The engine's own settings: `$XDG_CONFIG_HOME/tarnwick/engine.ini`, section [Engine], keys HomePage and SearchPage.
+// The engine's own settings: `$XDG_CONFIG_HOME/tarnwick/engine.ini`, section [Engine], keys HomePage and
+// SearchPage.
 struct EngineSettings
 {
     QString homePage;
     QString searchPage;
+    // Where files offered by pages are saved (key DownloadDirectory; the user's download directory by
+    // default).
+    QString downloadDirectory;
 
     static EngineSettings load();
     static EngineSettings load(const QString &filePath);

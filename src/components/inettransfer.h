@@ -10,8 +10,8 @@ class InetTransfer : public QObject
 public:
     using QObject::QObject;
 
-    // The content at the address as text, once the transfer is over. Events keep running while it waits; a failure,
-    // a time-out or a cancel throws AppError.
+    // The content at the address as text, once the transfer is over. Events keep running while it waits; a
+    // failure, a time-out or a cancel throws AppError.
     virtual QString openUrl(const QString &address) = 0;
     // Stops a transfer in progress; nothing happens when none runs.
     virtual void cancel() = 0;

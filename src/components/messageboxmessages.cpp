@@ -13,7 +13,8 @@ void MessageBoxMessages::show(const QString &text)
 
 void MessageBoxMessages::showUntrapped(const AppError &error)
 {
-    const QString text = QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.description());
+    const QString text
+        = QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.description());
     QMessageBox box(QMessageBox::Critical, AppInfo::title(), text, QMessageBox::Ok, m_parent);
     box.exec();
 }

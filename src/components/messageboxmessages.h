@@ -9,10 +9,7 @@
 class MessageBoxMessages : public UserMessages
 {
 public:
-    explicit MessageBoxMessages(QWidget *parent = nullptr)
-        : m_parent(parent)
-    {
-    }
+    explicit MessageBoxMessages(QWidget *parent = nullptr) : m_parent(parent) { }
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void show(const QString &text) override;

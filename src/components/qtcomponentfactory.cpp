@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 QtComponentFactory::QtComponentFactory() = default;
@@ -18,16 +16,9 @@ QWebEngineProfile *QtComponentFactory::profile()
 {
     if (m_profile)
         return m_profile;
-    // A named profile keeps cookies and storage under the XDG data directory and its cache under the XDG cache.
+    // A named profile keeps cookies and storage under the XDG data directory and its cache under the XDG
+    // cache.
     m_profile = new QWebEngineProfile(QStringLiteral("default"), QCoreApplication::instance());
-    QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
-                     [](QWebEngineDownloadRequest *download) {
-                         if (download->isSavePageDownload())
-                             return;
-                         download->setDownloadDirectory(
-                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-                         download->accept();
-                     });
     return m_profile;
 }
 

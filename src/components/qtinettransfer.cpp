@@ -28,16 +28,15 @@ QString decodeBody(QNetworkReply *reply, const QByteArray &body)
 } // namespace
 
 QtInetTransfer::QtInetTransfer(QObject *parent)
-    : InetTransfer(parent)
-    , m_network(new QNetworkAccessManager(this))
-{
-}
+    : InetTransfer(parent), m_network(new QNetworkAccessManager(this))
+{ }
 
 QString QtInetTransfer::openUrl(const QString &address)
 {
     const QUrl url = QUrl::fromUserInput(address);
     if (!url.isValid() || url.isEmpty())
-        throw AppError(ErrorNumber::TransferFailed, QStringLiteral("The address \"%1\" is not valid.").arg(address));
+        throw AppError(
+            ErrorNumber::TransferFailed, QStringLiteral("The address \"%1\" is not valid.").arg(address));
 
     cancel();
     QNetworkRequest request(url);
@@ -59,8 +58,8 @@ QString QtInetTransfer::openUrl(const QString &address)
         return decodeBody(reply, reply->readAll());
     case QNetworkReply::OperationCanceledError:
         throw AppError(ErrorNumber::TransferTimedOut,
-                       reply->property("cancelled").toBool() ? QStringLiteral("The transfer was cancelled.")
-                                                             : QStringLiteral("Request timed out"));
+            reply->property("cancelled").toBool() ? QStringLiteral("The transfer was cancelled.")
+                                                  : QStringLiteral("Request timed out"));
     default:
         throw AppError(ErrorNumber::TransferFailed, reply->errorString());
     }

@@ -9,9 +9,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
-QtTextPane::QtTextPane(QWidget *parent)
-    : TextPane(parent)
-    , m_edit(new QPlainTextEdit(parent))
+QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new QPlainTextEdit(parent))
 {
     m_edit->setObjectName(QStringLiteral("Text1"));
     m_edit->setReadOnly(true);

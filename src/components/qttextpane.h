@@ -6,7 +6,8 @@
 
 class QPlainTextEdit;
 
-// A read-only plain-text view in a fixed-pitch font. It keeps the text it was given, so reading it back is exact.
+// A read-only plain-text view in a fixed-pitch font. It keeps the text it was given, so reading it back is
+// exact.
 class QtTextPane : public TextPane
 {
     Q_OBJECT

@@ -5,8 +5,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
 
@@ -31,9 +33,7 @@ QString shortened(const QString &text)
 } // namespace
 
 QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent)
-    : WebEngine(parent)
-    , m_view(new QWebEngineView(parent))
-    , m_settings(std::move(settings))
+    : WebEngine(parent), m_view(new QWebEngineView(parent)), m_settings(std::move(settings))
 {
     m_view->setObjectName(QStringLiteral("ctlWebBrowser"));
     m_view->setPage(new SingleViewPage(profile, m_view));
@@ -57,6 +57,30 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         m_reportedSinceLoadStart = true;
         emit downloadComplete();
     });
+    connect(
+        profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *download) {
+            if (download->page() == m_view->page() && !download->isSavePageDownload())
+                saveDownload(download);
+        });
+}
+
+void QtWebEngine::saveDownload(QWebEngineDownloadRequest *download)
+{
+    download->setDownloadDirectory(m_settings.downloadDirectory);
+    ++m_downloadsRunning;
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, [this, download] {
+        if (download->totalBytes() > 0)
+            emit downloadProgress(static_cast<int>(100 * download->receivedBytes() / download->totalBytes()));
+    });
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
+        if (!download->isFinished())
+            return;
+        --m_downloadsRunning;
+        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            emit downloadProgress(100);
+        emit downloadComplete();
+    });
+    download->accept();
 }
 
 QWidget *QtWebEngine::widget()
@@ -71,7 +95,7 @@ void QtWebEngine::load(const QString &address)
         || url.scheme() == QLatin1String("ftp");
     if (!url.isValid() || url.isEmpty() || (needsHost && url.host().isEmpty()))
         throw AppError(ErrorNumber::EngineRefused,
-                       QStringLiteral("The address \"%1\" cannot be opened.").arg(shortened(address)));
+            QStringLiteral("The address \"%1\" cannot be opened.").arg(shortened(address)));
     m_view->load(url);
 }
 
@@ -157,7 +181,8 @@ QString QtWebEngine::bodyInnerHtml()
 QStringList QtWebEngine::linkHrefs()
 {
     const QVariantList hrefs
-        = runScript(QStringLiteral("Array.from(document.links, function (link) { return link.href; })")).toList();
+        = runScript(QStringLiteral("Array.from(document.links, function (link) { return link.href; })"))
+              .toList();
     QStringList result;
     result.reserve(hrefs.size());
     for (const QVariant &href : hrefs)

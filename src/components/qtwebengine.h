@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -25,7 +26,8 @@ public:
     void refresh() override;
     void stop() override;
 
-    bool busy() const override { return m_busy; }
+    // Loading a page or saving a file the page offered.
+    bool busy() const override { return m_busy || m_downloadsRunning > 0; }
     QString locationName() const override;
     QString locationURL() const override;
 
@@ -40,11 +42,13 @@ public:
 
 private:
     QVariant runScript(const QString &script);
+    void saveDownload(QWebEngineDownloadRequest *download);
     void load(const QString &address);
 
     QPointer<QWebEngineView> m_view;
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;
+    int m_downloadsRunning = 0;
     int m_answerTimeLimitMs = 10000;
 };

@@ -9,13 +9,9 @@ class UserMessages;
 class UntrappedGuard
 {
 public:
-    explicit UntrappedGuard(UserMessages &messages)
-        : m_messages(messages)
-    {
-    }
+    explicit UntrappedGuard(UserMessages &messages) : m_messages(messages) { }
 
-    template<typename Handler>
-    void run(Handler &&handler) const
+    template<typename Handler> void run(Handler &&handler) const
     {
         try {
             std::forward<Handler>(handler)();

@@ -6,9 +6,9 @@
 
 class QWidget;
 
-// The embedded web browser engine as the browser window uses it. Operations return at once; the two events arrive
-// later on the user-interface thread, after the call that caused them has returned. A failing operation throws
-// AppError.
+// The embedded web browser engine as the browser window uses it. Operations return at once; the two events
+// arrive later on the user-interface thread, after the call that caused them has returned. A failing
+// operation throws AppError.
 class WebEngine : public QObject
 {
     Q_OBJECT
@@ -32,8 +32,8 @@ public:
     // Full address of the current top-level page.
     virtual QString locationURL() const = 0;
 
-    // The document: the body's markup and the addresses of its links. They wait for the engine's answer with a
-    // time limit, letting events run meanwhile.
+    // The document: the body's markup and the addresses of its links. They wait for the engine's answer with
+    // a time limit, letting events run meanwhile.
     virtual QString bodyInnerHtml() = 0;
     virtual QStringList linkHrefs() = 0;
     // Saves the current page to a file without asking.
@@ -46,4 +46,6 @@ signals:
     void downloadComplete();
     // The engine moved to a new address (once for the page and once for each of its frames).
     void navigateComplete2();
+    // A file the page offered is being saved to the download directory; 0 to 100.
+    void downloadProgress(int percent);
 };

@@ -18,9 +18,9 @@
 #include <QToolBar>
 
 FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
-    : m_components(components)
-    , m_endProgram(endProgram ? std::move(endProgram) : [] { QCoreApplication::exit(0); })
-    , m_guard(components.messages())
+    : m_components(components),
+      m_endProgram(endProgram ? std::move(endProgram) : [] { QCoreApplication::exit(0); }),
+      m_guard(components.messages())
 {
     setObjectName(QStringLiteral("frmFrame"));
     setWindowTitle(AppInfo::title());
@@ -39,12 +39,14 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setFixedHeight(LayoutRules::twipsToPixels(420, logicalDpiY()));
-    QAction *open = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QStringLiteral("Web browser"));
+    QAction *open
+        = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QStringLiteral("Web browser"));
     open->setObjectName(QStringLiteral("tbrOpen"));
     open->setProperty("Key", QStringLiteral("tbrOpen"));
     open->setToolTip(QString());
     // Every button of this toolbar opens the browser window.
-    connect(m_toolBar, &QToolBar::actionTriggered, this, [this] { m_guard.run([this] { showBrowserWindow(); }); });
+    connect(m_toolBar, &QToolBar::actionTriggered, this,
+        [this] { m_guard.run([this] { showBrowserWindow(); }); });
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -94,8 +96,7 @@ void FrameWindow::showBrowserWindow()
         m_mdiArea->setActiveSubWindow(m_browserSubWindow);
         return;
     }
-    auto *browser = new BrowserWindow(m_components, m_browserState,
-                                      {m_toolBar, m_statusBar, m_commonDialog});
+    auto *browser = new BrowserWindow(m_components, m_browserState, {m_toolBar, m_statusBar, m_commonDialog});
     QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(browser);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setWindowIcon(Icons::application());

@@ -16,8 +16,8 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 
-// The frame window: a multiple-document frame hosting the one browser window, with its own toolbar, status bar,
-// common dialog and File menu.
+// The frame window: a multiple-document frame hosting the one browser window, with its own toolbar, status
+// bar, common dialog and File menu.
 class FrameWindow : public QMainWindow
 {
     Q_OBJECT

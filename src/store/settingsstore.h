@@ -16,9 +16,10 @@ public:
     // The empty string when the key or the section does not exist.
     virtual QString value(const QString &application, const QString &section, const QString &key) const = 0;
     // Creates the section and the key when needed. Throws AppError when the store cannot be written.
-    virtual void setValue(const QString &application, const QString &section, const QString &key,
-                          const QString &value)
+    virtual void setValue(
+        const QString &application, const QString &section, const QString &key, const QString &value)
         = 0;
-    // The section's entries in the order their keys were first created; no value when the section does not exist.
+    // The section's entries in the order their keys were first created; no value when the section does not
+    // exist.
     virtual std::optional<Entries> allValues(const QString &application, const QString &section) const = 0;
 };

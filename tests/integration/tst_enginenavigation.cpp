@@ -1,4 +1,5 @@
-// The browser window on the real engine against a local server: navigation, caption, address list, busy timer.
+// The browser window on the real engine against a local server: navigation, caption, address list, busy
+// timer.
 
 #include "browser/browserwindow.h"
 #include "components/qtwebengine.h"
@@ -9,11 +10,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -24,12 +28,13 @@ struct EngineWindow
     TestServer server;
     std::unique_ptr<RealEngineFactory> components;
     std::unique_ptr<FrameWindow> frame;
+    QString downloadDirectory = QDir::tempPath();
 
     void start()
     {
         QVERIFY(server.start());
-        components = std::make_unique<RealEngineFactory>(
-            EngineSettings {server.url("/page/Home").toString(), server.url("/page/Search").toString()});
+        components = std::make_unique<RealEngineFactory>(EngineSettings {
+            server.url("/page/Home").toString(), server.url("/page/Search").toString(), downloadDirectory});
         frame = std::make_unique<FrameWindow>(*components, [] {});
         frame->load();
         frame->show();
@@ -149,7 +154,8 @@ private slots:
         QTest::newRow("scheme only") << "http://" << true;
         QTest::newRow("unreachable host") << "http://127.0.0.1:1/" << false;
         QTest::newRow("100 KB word") << QString(100 * 1024, QLatin1Char('x')) << true;
-        QTest::newRow("100 KB path") << "http://127.0.0.1:1/" + QString(100 * 1024, QLatin1Char('x')) << false;
+        QTest::newRow("100 KB path") << "http://127.0.0.1:1/" + QString(100 * 1024, QLatin1Char('x'))
+                                     << false;
     }
 
     void badAddressesNeverCrash()
@@ -172,6 +178,22 @@ private slots:
         // The window still works.
         w.enter(w.server.url("/page/After").toString());
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("After"), LoadTimeoutMs);
+    }
+
+    void aFileThePageOffersIsSavedWithProgress()
+    {
+        EngineWindow w;
+        QTemporaryDir downloads;
+        w.downloadDirectory = downloads.path();
+        w.start();
+        QSignalSpy progress(w.components->engine.data(), &WebEngine::downloadProgress);
+        w.enter(w.server.url("/download/report.bin").toString());
+        const QString saved = downloads.filePath("report.bin");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(saved).size() >= 64 * 1024, LoadTimeoutMs);
+        QTRY_VERIFY(!w.components->engine->busy());
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().first().toInt(), 100);
+        QVERIFY(w.components->messageLog.untrapped.isEmpty());
     }
 
     void theDocumentAnswersWithItsBodyAndLinks()

@@ -18,8 +18,9 @@ private slots:
         QVERIFY(server.start());
         QtInetTransfer inet;
         QCOMPARE(inet.openUrl(server.url("/text/doc").toString()),
-                 QStringLiteral("plain text doc\r\nsecond line\r\n"));
-        QVERIFY(inet.openUrl(server.url("/page/Ünï").toString()).contains(QStringLiteral("<title>Ünï</title>")));
+            QStringLiteral("plain text doc\r\nsecond line\r\n"));
+        QVERIFY(
+            inet.openUrl(server.url("/page/Ünï").toString()).contains(QStringLiteral("<title>Ünï</title>")));
     }
 
     void failuresThrow_data()
@@ -69,7 +70,8 @@ private slots:
         });
         QVERIFY_THROWS_EXCEPTION(AppError, inet.openUrl(server.url("/slow").toString()));
         server.releaseSlow();
-        QCOMPARE(inet.openUrl(server.url("/text/after").toString()).left(15), QStringLiteral("plain text afte"));
+        QCOMPARE(
+            inet.openUrl(server.url("/text/after").toString()).left(15), QStringLiteral("plain text afte"));
     }
 };
 

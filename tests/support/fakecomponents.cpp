@@ -3,9 +3,7 @@
 #include "components/apperror.h"
 #include "store/textrules.h"
 
-FakeWebEngine::FakeWebEngine(QWidget *parent)
-    : WebEngine(parent)
-    , m_view(new QWidget(parent))
+FakeWebEngine::FakeWebEngine(QWidget *parent) : WebEngine(parent), m_view(new QWidget(parent))
 {
     m_view->setFocusPolicy(Qt::StrongFocus);
 }
@@ -45,11 +43,7 @@ QString FakeInetTransfer::openUrl(const QString &address)
     return documents.value(address);
 }
 
-FakeTextPane::FakeTextPane(QWidget *parent)
-    : TextPane(parent)
-    , m_view(new QWidget(parent))
-{
-}
+FakeTextPane::FakeTextPane(QWidget *parent) : TextPane(parent), m_view(new QWidget(parent)) { }
 
 void FakeTextPane::setText(const QString &text)
 {
@@ -73,7 +67,8 @@ void FakeMessages::showUntrapped(const AppError &error)
     untrapped.append(QStringLiteral("%1: %2").arg(error.number()).arg(error.description()));
 }
 
-QString MemorySettingsStore::value(const QString &application, const QString &section, const QString &key) const
+QString MemorySettingsStore::value(
+    const QString &application, const QString &section, const QString &key) const
 {
     if (failing)
         throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store unavailable"));
@@ -84,8 +79,8 @@ QString MemorySettingsStore::value(const QString &application, const QString &se
     return {};
 }
 
-void MemorySettingsStore::setValue(const QString &application, const QString &section, const QString &key,
-                                   const QString &value)
+void MemorySettingsStore::setValue(
+    const QString &application, const QString &section, const QString &key, const QString &value)
 {
     if (failing)
         throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store unavailable"));
@@ -99,8 +94,8 @@ void MemorySettingsStore::setValue(const QString &application, const QString &se
     entries.append({key, value});
 }
 
-std::optional<SettingsStore::Entries> MemorySettingsStore::allValues(const QString &application,
-                                                                     const QString &section) const
+std::optional<SettingsStore::Entries> MemorySettingsStore::allValues(
+    const QString &application, const QString &section) const
 {
     if (failing)
         throw AppError(ErrorNumber::PathFileAccessError, QStringLiteral("store unavailable"));

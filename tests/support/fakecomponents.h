@@ -100,7 +100,7 @@ class MemorySettingsStore : public SettingsStore
 public:
     QString value(const QString &application, const QString &section, const QString &key) const override;
     void setValue(const QString &application, const QString &section, const QString &key,
-                  const QString &value) override;
+        const QString &value) override;
     std::optional<Entries> allValues(const QString &application, const QString &section) const override;
 
     bool failing = false;

@@ -7,10 +7,7 @@
 #include <QWebEngineProfile>
 #include <unistd.h>
 
-RealEngineFactory::RealEngineFactory(EngineSettings settings)
-    : m_settings(std::move(settings))
-{
-}
+RealEngineFactory::RealEngineFactory(EngineSettings settings) : m_settings(std::move(settings)) { }
 
 WebEngine *RealEngineFactory::createWebEngine(QWidget *window)
 {

@@ -11,8 +11,8 @@
 class QWebEngineProfile;
 class QtWebEngine;
 
-// The real engine, transfer and text pane, with an off-the-record profile; messages, the settings store and the
-// program directory stay test doubles.
+// The real engine, transfer and text pane, with an off-the-record profile; messages, the settings store and
+// the program directory stay test doubles.
 class RealEngineFactory : public ComponentFactory
 {
 public:
@@ -38,9 +38,9 @@ private:
 // Prepares the process for the engine as the program does, then runs the test object.
 int runEngineTest(int argc, char **argv, QObject *test);
 
-#define TARNWICK_ENGINE_TEST_MAIN(TestObject)                                                                     \
-    int main(int argc, char **argv)                                                                             \
-    {                                                                                                           \
-        TestObject test;                                                                                        \
-        return runEngineTest(argc, argv, &test);                                                                \
+#define TARNWICK_ENGINE_TEST_MAIN(TestObject)                                                                \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        TestObject test;                                                                                     \
+        return runEngineTest(argc, argv, &test);                                                             \
     }

@@ -54,6 +54,7 @@ struct Reply
     int status = 200;
     QByteArray contentType = kHtmlType;
     QByteArray body;
+    QByteArray extraHeaders = {};
 };
 
 QByteArray htmlPage(const QString &title, const QString &bodyContent)
@@ -99,6 +100,17 @@ Reply textDocument(const QString &name)
     return {200, kPlainTextType, QStringLiteral("plain text %1\r\nsecond line\r\n").arg(name).toUtf8()};
 }
 
+// A file the browser is asked to save rather than show: 64 KiB of a repeated line.
+Reply downloadFile(const QString &name)
+{
+    QByteArray body;
+    while (body.size() < 64 * 1024)
+        body += "download " + name.toUtf8() + "\n";
+    Reply reply {200, "application/octet-stream", body};
+    reply.extraHeaders = "Content-Disposition: attachment; filename=\"" + name.toUtf8() + "\"\r\n";
+    return reply;
+}
+
 Reply statusPage(int status)
 {
     const QString title = QStringLiteral("Status %1").arg(status);
@@ -135,6 +147,7 @@ Reply replyFor(const QString &path)
     static constexpr QLatin1StringView linksPrefix("/links/");
     static constexpr QLatin1StringView textPrefix("/text/");
     static constexpr QLatin1StringView statusPrefix("/status/");
+    static constexpr QLatin1StringView downloadPrefix("/download/");
 
     if (path.startsWith(pagePrefix) && path.size() > pagePrefix.size())
         return namedPage(path.mid(pagePrefix.size()));
@@ -144,6 +157,8 @@ Reply replyFor(const QString &path)
         if (const int count = numberAfter(path, linksPrefix, 0, kMaxLinks); count >= 0)
             return linksPage(count);
     }
+    if (path.startsWith(downloadPrefix) && path.size() > downloadPrefix.size())
+        return downloadFile(path.mid(downloadPrefix.size()));
     if (path.startsWith(textPrefix) && path.size() > textPrefix.size())
         return textDocument(path.mid(textPrefix.size()));
     if (path.startsWith(statusPrefix)) {
@@ -166,7 +181,7 @@ QByteArray httpResponse(const Reply &reply, bool headersOnly)
 {
     const bool hasBody = reply.status != 204 && reply.status != 304;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
-        + "\r\nContent-Type: " + reply.contentType + "\r\n";
+        + "\r\nContent-Type: " + reply.contentType + "\r\n" + reply.extraHeaders;
     if (hasBody)
         response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     // Every load reaches the server, so tests of refresh and history see each fetch.

@@ -19,6 +19,7 @@ class QTcpSocket;
 //   /links/<n>      a page titled "Links <n>" with n links to /page/link<i>
 //   /slow           a page titled "Slow", held back until releaseSlow() or 20 seconds
 //   /text/<name>    a text/plain document
+//   /download/<name> a 64 KiB file sent as an attachment named <name>
 //   /status/<code>  a small page answered with that status
 //   anything else   404, titled "Not found"
 class TestServer : public QObject

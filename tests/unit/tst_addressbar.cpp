@@ -31,7 +31,8 @@ void typeAndEnter(const BrowserFixture &f, const QString &text)
 
 QString recorded(BrowserFixture &f, int position)
 {
-    return f.components.store.value(RecentUrls::application(), RecentUrls::section(), RecentUrls::key(position));
+    return f.components.store.value(
+        RecentUrls::application(), RecentUrls::section(), RecentUrls::key(position));
 }
 
 // Starts the window and completes the home page, so the next entry finds the flag as the home page left it.

@@ -92,7 +92,8 @@ private slots:
         QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Tarnwick Web Browser 1.00"));
         QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
         QVERIFY(f.frame->mdiArea()->activeSubWindow()->isMaximized());
-        QCOMPARE(menuBarTitles(*f.frame), QStringList({"&Go", "&File", "&Options", "&Copy", "&Mail", "&Links"}));
+        QCOMPARE(
+            menuBarTitles(*f.frame), QStringList({"&Go", "&File", "&Options", "&Copy", "&Mail", "&Links"}));
         for (QAction *item : c.mnuURLHistory)
             QVERIFY(!item->isVisible());
     }
@@ -120,8 +121,8 @@ private slots:
         }
         QCOMPARE(keyed, 18);
         QCOMPARE(c.WebToolbar->actions().size(), 23);
-        for (QToolButton *button :
-             {c.cmdSelectFavorite, c.cmdAddFavorite, c.cmdDeleteFavorite, c.cmdExitFavoritesList, c.picAnimation})
+        for (QToolButton *button : {c.cmdSelectFavorite, c.cmdAddFavorite, c.cmdDeleteFavorite,
+                 c.cmdExitFavoritesList, c.picAnimation})
             QCOMPARE(button->accessibleName(), button->toolTip());
     }
 

@@ -18,12 +18,16 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::newRow("no file") << QByteArray("<none>") << EngineSettings::builtInHomePage()
                                  << EngineSettings::defaultSearchPage();
-        QTest::newRow("both set") << QByteArray("[Engine]\nHomePage=http://h.test/\nSearchPage=http://s.test/?q=\n")
-                                  << "http://h.test/" << "http://s.test/?q=";
-        QTest::newRow("blank home") << QByteArray("[Engine]\nHomePage=  \n") << EngineSettings::builtInHomePage()
+        QTest::newRow("both set") << QByteArray(
+            "[Engine]\nHomePage=http://h.test/\nSearchPage=http://s.test/?q=\n")
+                                  << "http://h.test/"
+                                  << "http://s.test/?q=";
+        QTest::newRow("blank home") << QByteArray("[Engine]\nHomePage=  \n")
+                                    << EngineSettings::builtInHomePage()
                                     << EngineSettings::defaultSearchPage();
-        QTest::newRow("other section") << QByteArray("[Other]\nHomePage=http://h.test/\n")
-                                       << EngineSettings::builtInHomePage() << EngineSettings::defaultSearchPage();
+        QTest::newRow("other section")
+            << QByteArray("[Other]\nHomePage=http://h.test/\n") << EngineSettings::builtInHomePage()
+            << EngineSettings::defaultSearchPage();
         QTest::newRow("garbage") << QByteArray("\x01\xff[[[\n=\n") << EngineSettings::builtInHomePage()
                                  << EngineSettings::defaultSearchPage();
     }

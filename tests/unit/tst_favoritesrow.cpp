@@ -54,13 +54,18 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("after");
 
-        QTest::newRow("empty file, spaced address") << QByteArray() << " http://x.test/ " << QByteArray("http://x.test/\r\n");
+        QTest::newRow("empty file, spaced address")
+            << QByteArray() << " http://x.test/ " << QByteArray("http://x.test/\r\n");
         QTest::newRow("b c + A") << QByteArray("b\r\nc\r\n") << "A" << QByteArray("A\r\nb\r\nc\r\n");
-        QTest::newRow("case-only difference is added") << QByteArray("b\r\nc\r\n") << "B" << QByteArray("b\r\nB\r\nc\r\n");
-        QTest::newRow("spaced copy of a listed entry") << QByteArray("b\r\nc\r\n") << " b" << QByteArray("b\r\nb\r\nc\r\n");
+        QTest::newRow("case-only difference is added")
+            << QByteArray("b\r\nc\r\n") << "B" << QByteArray("b\r\nB\r\nc\r\n");
+        QTest::newRow("spaced copy of a listed entry")
+            << QByteArray("b\r\nc\r\n") << " b" << QByteArray("b\r\nb\r\nc\r\n");
         QTest::newRow("empty address") << QByteArray("c\r\nb\r\n") << "" << QByteArray("b\r\nc\r\n");
-        QTest::newRow("spaced lines get trimmed") << QByteArray(" z \r\ny\r") << "x" << QByteArray("x\r\ny\r\nz\r\n");
-        QTest::newRow("after a removal's layout") << QByteArray("a\r\n\r\r\nc\r\n") << "b" << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::newRow("spaced lines get trimmed")
+            << QByteArray(" z \r\ny\r") << "x" << QByteArray("x\r\ny\r\nz\r\n");
+        QTest::newRow("after a removal's layout")
+            << QByteArray("a\r\n\r\r\nc\r\n") << "b" << QByteArray("a\r\nb\r\nc\r\n");
     }
 
     void addWritesTheSortedFile()
@@ -107,9 +112,9 @@ private slots:
         QTest::newRow("b of a b c") << QByteArray("a\r\nb\r\nc\r\n") << 1 << QByteArray("a\r\n\r\r\nc\r\n")
                                     << QStringList({"a", "c"});
         QTest::newRow("the only entry") << QByteArray("a\r\n") << 0 << QByteArray() << QStringList();
-        QTest::newRow("entries stay untrimmed and unsorted") << QByteArray("z \r\n a\r\nq") << 2
-                                                             << QByteArray("z \r\n\r\r\n a\r\n")
-                                                             << QStringList({"z ", " a"});
+        QTest::newRow("entries stay untrimmed and unsorted")
+            << QByteArray("z \r\n a\r\nq") << 2 << QByteArray("z \r\n\r\r\n a\r\n")
+            << QStringList({"z ", " a"});
     }
 
     void removeWritesTheListWithALoneCrBetweenEntries()
@@ -137,7 +142,7 @@ private slots:
         f.controls().cmdSelectFavorite->click();
         f.controls().cmdDeleteFavorite->click();
         QCOMPARE(f.components.messageLog.shown,
-                 QStringList({"No entry in Favorites List yet", "No entry in Favorites List yet"}));
+            QStringList({"No entry in Favorites List yet", "No entry in Favorites List yet"}));
         QCOMPARE(f.controls().cboAddress->currentText(), QStringLiteral("typed"));
         QCOMPARE(fileBytes(f.components.favoritesPath()), QByteArray(" \r\n"));
     }
@@ -179,7 +184,8 @@ private slots:
         f.controls().cboAddress->setEditText("c");
         f.controls().cmdAddFavorite->click();
         f.controls().cmdDeleteFavorite->click();
-        QFile::setPermissions(f.components.directory.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            f.components.directory.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (f.components.messageLog.untrapped.isEmpty())
             QSKIP("the directory stays writable for this user (root)");
         QCOMPARE(f.components.messageLog.untrapped.size(), 2);

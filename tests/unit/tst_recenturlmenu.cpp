@@ -11,7 +11,8 @@ namespace {
 
 void store(FakeComponentFactory &components, int position, const QString &value)
 {
-    components.store.setValue(RecentUrls::application(), RecentUrls::section(), RecentUrls::key(position), value);
+    components.store.setValue(
+        RecentUrls::application(), RecentUrls::section(), RecentUrls::key(position), value);
 }
 
 QStringList visibleCaptions(const BrowserFixture &f)
