@@ -39,11 +39,11 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setFixedHeight(LayoutRules::twipsToPixels(420, logicalDpiY()));
-    QAction *open
-        = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QStringLiteral("Web browser"));
+    QAction *open = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QString());
     open->setObjectName(QStringLiteral("tbrOpen"));
     open->setProperty("Key", QStringLiteral("tbrOpen"));
-    open->setToolTip(QString());
+    // No caption and no tool tip; assistive technology still gets a name.
+    m_toolBar->widgetForAction(open)->setAccessibleName(QStringLiteral("Web browser"));
     // Every button of this toolbar opens the browser window.
     connect(m_toolBar, &QToolBar::actionTriggered, this,
         [this] { m_guard.run([this] { showBrowserWindow(); }); });
