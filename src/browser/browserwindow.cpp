@@ -52,8 +52,7 @@ void BrowserWindow::connectHandlers()
 {
     connect(c.WebToolbar, &QToolBar::actionTriggered, this,
         [this](QAction *button) { m_dispatcher.buttonClick(button); });
-    connect(
-        c.picAnimation, &QToolButton::clicked, this, guarded([this] { m_viewModes.restoreWebBrowser(); }));
+    onClick(c.picAnimation, [this] { m_viewModes.restoreWebBrowser(); });
 
     connect(c.cboAddress, &QComboBox::activated, this, guarded([this] { m_addressBar.click(); }));
     // Typed keys arrive at the combo box, which hands them to its line edit directly, past the line edit's
@@ -67,8 +66,7 @@ void BrowserWindow::connectHandlers()
     connect(c.timer1, &QTimer::timeout, this, guarded([this] { m_addressBar.timerTick(); }));
 
     const auto routeTo = [this](QAction *item, const char *key) {
-        connect(item, &QAction::triggered, this,
-            guarded([this, key] { m_dispatcher.route(QLatin1String(key)); }));
+        onClick(item, [this, key] { m_dispatcher.route(QLatin1String(key)); });
     };
     routeTo(c.mnuGoBack, "tbrBack");
     routeTo(c.mnuGoForward, "tbrForward");
@@ -77,46 +75,40 @@ void BrowserWindow::connectHandlers()
     routeTo(c.mnuMailInbox, "tbrInbox");
     routeTo(c.mnuMailOutbox, "tbrOutbox");
     routeTo(c.mnuMailContacts, "tbrContacts");
-    connect(c.mnuGoHome, &QAction::triggered, this, guarded([this] { goHome(); }));
-    connect(c.mnuGoRefresh, &QAction::triggered, this, guarded([this] { goRefresh(); }));
-    connect(c.mnuGoExit, &QAction::triggered, this, guarded([this] { exitWindow(); }));
+    onClick(c.mnuGoHome, [this] { goHome(); });
+    onClick(c.mnuGoRefresh, [this] { goRefresh(); });
+    onClick(c.mnuGoExit, [this] { exitWindow(); });
 
-    connect(c.mnuFileFavoritesList, &QAction::triggered, this, guarded([this] { m_favorites.showRow(); }));
+    onClick(c.mnuFileFavoritesList, [this] { m_favorites.showRow(); });
     for (QAction *item : c.mnuURLHistory) {
         const int index = item->property("Index").toInt();
-        connect(item, &QAction::triggered, this, guarded([this, index] { m_history.itemClicked(index); }));
+        onClick(item, [this, index] { m_history.itemClicked(index); });
     }
-    connect(
-        c.cmdSelectFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.selectClicked(); }));
-    connect(c.cmdAddFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.addClicked(); }));
-    connect(
-        c.cmdDeleteFavorite, &QToolButton::clicked, this, guarded([this] { m_favorites.deleteClicked(); }));
-    connect(
-        c.cmdExitFavoritesList, &QToolButton::clicked, this, guarded([this] { m_favorites.exitClicked(); }));
+    onClick(c.cmdSelectFavorite, [this] { m_favorites.selectClicked(); });
+    onClick(c.cmdAddFavorite, [this] { m_favorites.addClicked(); });
+    onClick(c.cmdDeleteFavorite, [this] { m_favorites.deleteClicked(); });
+    onClick(c.cmdExitFavoritesList, [this] { m_favorites.exitClicked(); });
 
     connect(c.mnuOptions, &QMenu::aboutToShow, this, guarded([this] { m_layout.optionsMenuOpened(); }));
-    connect(c.mnuOptionsToolbar, &QAction::triggered, this, guarded([this] {
+    onClick(c.mnuOptionsToolbar, [this] {
         // The click toggles the mark itself; undo Qt's own toggle first.
         c.mnuOptionsToolbar->setChecked(!c.mnuOptionsToolbar->isChecked());
         m_layout.toggleToolbar();
-    }));
-    connect(c.mnuOptionsStatusbar, &QAction::triggered, this, guarded([this] {
+    });
+    onClick(c.mnuOptionsStatusbar, [this] {
         c.mnuOptionsStatusbar->setChecked(!c.mnuOptionsStatusbar->isChecked());
         OptionsStatusbarProc(this);
-    }));
+    });
 
-    connect(c.mnuLinksRestoreWebBrowser, &QAction::triggered, this,
-        guarded([this] { m_viewModes.restoreWebBrowser(); }));
+    onClick(c.mnuLinksRestoreWebBrowser, [this] { m_viewModes.restoreWebBrowser(); });
 
-    connect(c.mnuCopyPrintDesktop, &QAction::triggered, this, guarded([this] { printDesktop(); }));
-    connect(c.mnuCopyCapDeskTop, &QAction::triggered, this, guarded([this] { captureDesktop(); }));
-    connect(c.mnuLinksDisplayCurrHTMLDoc, &QAction::triggered, this,
-        guarded([this] { displayCurrentHtmlDoc(); }));
-    connect(c.mnuLinksListLinks, &QAction::triggered, this, guarded([this] { listLinks(); }));
-    connect(
-        c.mnuLinksDisplayLinkHTMLDoc, &QAction::triggered, this, guarded([this] { displayLinkHtmlDoc(); }));
-    connect(c.mnuLinksPrintHTMLdoc, &QAction::triggered, this, guarded([this] { printHtmlDoc(); }));
-    connect(c.mnuLinksSaveHTMLdoc, &QAction::triggered, this, guarded([this] { saveHtmlDoc(); }));
+    onClick(c.mnuCopyPrintDesktop, [this] { printDesktop(); });
+    onClick(c.mnuCopyCapDeskTop, [this] { captureDesktop(); });
+    onClick(c.mnuLinksDisplayCurrHTMLDoc, [this] { displayCurrentHtmlDoc(); });
+    onClick(c.mnuLinksListLinks, [this] { listLinks(); });
+    onClick(c.mnuLinksDisplayLinkHTMLDoc, [this] { displayLinkHtmlDoc(); });
+    onClick(c.mnuLinksPrintHTMLdoc, [this] { printHtmlDoc(); });
+    onClick(c.mnuLinksSaveHTMLdoc, [this] { saveHtmlDoc(); });
 }
 
 // The document, screen and mail tools are not built yet: their commands exist and do nothing.

@@ -9,6 +9,7 @@
 #include "browser/windowlayout.h"
 #include "components/untrappedguard.h"
 
+#include <QAction>
 #include <QWidget>
 #include <functional>
 
@@ -64,6 +65,14 @@ private:
     template<typename Handler> auto guarded(Handler handler)
     {
         return [this, handler] { m_guard.run(handler); };
+    }
+    // Connects a menu item's or a button's click to a handler, inside the guard.
+    template<typename Sender, typename Handler> void onClick(Sender *sender, Handler handler)
+    {
+        if constexpr (std::is_base_of_v<QAction, Sender>)
+            connect(sender, &QAction::triggered, this, guarded(handler));
+        else
+            connect(sender, &Sender::clicked, this, guarded(handler));
     }
     void connectHandlers();
     void addDispatchActions();
