@@ -54,12 +54,11 @@ private:
 
 namespace {
 
-const QString kFrameTitle = QStringLiteral("Tarnwick Web Browser 1.00");
 constexpr int kRepaintMs = 10000;
 
 QString titleWith(const QString &caption)
 {
-    return kFrameTitle + QStringLiteral(" - [") + caption + QLatin1Char(']');
+    return BrowserProcess::frameTitleWith(caption);
 }
 
 // The share of the band's pixels that differ between two screenshots, 0 to 1.
@@ -93,11 +92,8 @@ void tst_E2eNavigation::init()
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     m_browser = std::make_unique<BrowserProcess>();
-    QVERIFY2(m_browser->start(
-                 m_server->url(QStringLiteral("/page/home")), m_server->url(QStringLiteral("/page/search"))),
-        qPrintable(m_browser->errorString()));
-    QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), BrowserProcess::kEngineStartMs),
-        qPrintable(m_browser->describe()));
+    QVERIFY2(m_browser->startAtHome(*m_server),
+        qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
 }
 
 void tst_E2eNavigation::cleanup()

@@ -37,7 +37,7 @@ const QString kFrameTitle = QStringLiteral("Tarnwick Web Browser 1.00");
 // The frame's title while the maximised browser window shows a page with this caption.
 QString titleWith(const QString &caption)
 {
-    return kFrameTitle + QStringLiteral(" - [") + caption + QLatin1Char(']');
+    return BrowserProcess::frameTitleWith(caption);
 }
 
 } // namespace
@@ -53,11 +53,8 @@ void tst_E2eStartup::init()
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     m_browser = std::make_unique<BrowserProcess>();
-    QVERIFY2(m_browser->start(
-                 m_server->url(QStringLiteral("/page/home")), m_server->url(QStringLiteral("/page/search"))),
-        qPrintable(m_browser->errorString()));
-    QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), BrowserProcess::kEngineStartMs),
-        qPrintable(m_browser->describe()));
+    QVERIFY2(m_browser->startAtHome(*m_server),
+        qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
 }
 
 void tst_E2eStartup::cleanup()

@@ -1,5 +1,7 @@
 #include "browserprocess.h"
 
+#include "testserver.h"
+
 #include "controllocator.h"
 
 #include <QApplication>
@@ -403,4 +405,15 @@ void BrowserProcess::killProcessTree()
     for (const qint64 pid : tree)
         ::kill(pid_t(pid), SIGKILL);
     m_process.waitForFinished(kKillMs);
+}
+
+QString BrowserProcess::frameTitleWith(const QString &caption)
+{
+    return QStringLiteral("Tarnwick Web Browser 1.00 - [") + caption + QLatin1Char(']');
+}
+
+bool BrowserProcess::startAtHome(const TestServer &server)
+{
+    return start(server.url(QStringLiteral("/page/home")), server.url(QStringLiteral("/page/search")))
+        && waitForWindowTitle(frameTitleWith(QStringLiteral("home")), kEngineStartMs);
 }

@@ -18,6 +18,8 @@ class ControlLocator;
 // into a temporary directory, so its favourites file lands there; it runs with a temporary home holding its
 // own XDG directories and engine settings, on the current X display, and is driven with xdotool. Destroying
 // this object kills the program together with all its engine processes.
+class TestServer;
+
 class BrowserProcess
 {
 public:
@@ -31,6 +33,12 @@ public:
 
     // Whether there is an X display to run on.
     static bool hasDisplay();
+
+    // The frame's title while the browser window shows a page with this caption.
+    static QString frameTitleWith(const QString &caption);
+    // Starts the program on the server's /page/home (search: /page/search) and waits for that page's title;
+    // false, with errorString() or describe() telling why, when it does not come.
+    bool startAtHome(const TestServer &server);
 
     // Lays out the program directory and the home, writes the engine settings and starts the program; false,
     // with errorString(), when any of that fails.

@@ -2,6 +2,7 @@
 
 #include "browserfixture.h"
 #include "components/screenpointer.h"
+#include "testfiles.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -18,19 +19,6 @@
 #include <QToolButton>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList menuBarTitles(const FrameWindow &frame)
 {
@@ -68,7 +56,7 @@ private slots:
     {
         BrowserFixture f;
         const QByteArray bytes("b \r\na\rc\n\r\n");
-        writeBytes(f.components.favoritesPath(), bytes);
+        putFile(f.components.favoritesPath(), bytes);
         f.start();
         QCOMPARE(fileBytes(f.components.favoritesPath()), bytes);
         QCOMPARE(listEntries(f.controls().cboFavoritesList), QStringList({"b ", "a", "c\n"}));
@@ -197,7 +185,7 @@ private slots:
         BrowserFixture f;
         f.start();
         QCOMPARE(f.controls().cboFavoritesList->count(), 0);
-        writeBytes(f.components.favoritesPath(), "x\r\ny\r\n");
+        putFile(f.components.favoritesPath(), "x\r\ny\r\n");
 
         // Another document window takes the focus, then the browser window is active again.
         QMdiSubWindow *other = f.frame->mdiArea()->addSubWindow(new QWidget);
@@ -211,7 +199,7 @@ private slots:
     {
         BrowserFixture f;
         f.start();
-        writeBytes(f.components.favoritesPath(), "x\r\n");
+        putFile(f.components.favoritesPath(), "x\r\n");
         QMdiSubWindow *other = f.frame->mdiArea()->addSubWindow(new QWidget);
         other->show();
         f.frame->mdiArea()->setActiveSubWindow(other);
@@ -226,7 +214,7 @@ private slots:
     {
         BrowserFixture f;
         f.start();
-        writeBytes(f.components.favoritesPath(), "x\r\n");
+        putFile(f.components.favoritesPath(), "x\r\n");
         QWidget elsewhere;
         elsewhere.show();
         elsewhere.activateWindow();

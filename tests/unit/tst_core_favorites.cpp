@@ -1,6 +1,7 @@
 #include "components/apperror.h"
 #include "store/favoritesfile.h"
 #include "store/textrules.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // What the list shows: every line that is not empty after trimming, as read.
 QStringList entriesOf(const QStringList &lines)

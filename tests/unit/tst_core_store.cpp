@@ -1,6 +1,7 @@
 #include "components/apperror.h"
 #include "store/inidocument.h"
 #include "store/inisettingsstore.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,19 +20,6 @@ namespace {
 const QString App = QStringLiteral("Morvalen");
 const QString Section = QStringLiteral("URL History");
 const char *const WriterOption = "--write-keys";
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Child process: waits for a line on standard input, then writes <prefix>0 … <prefix><count - 1>.
 int runWriter(const QStringList &arguments)

@@ -1,5 +1,6 @@
 #include "components/apperror.h"
 #include "store/textrules.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,21 +14,6 @@
 namespace {
 
 constexpr uid_t NobodyId = 65534;
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // True when the write fails with a path/file access error that names the path.
 bool failsNamingPath(const QString &path, const QByteArray &bytes)

@@ -2,6 +2,7 @@
 
 #include "browserfixture.h"
 #include "components/screenpointer.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -10,19 +11,6 @@
 #include <QToolButton>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList listEntries(const BrowserFixture &f)
 {
@@ -35,7 +23,7 @@ QStringList listEntries(const BrowserFixture &f)
 // Starts the window over a favourites file with these bytes, with the favourites row uncovered.
 void startWith(BrowserFixture &f, const QByteArray &bytes)
 {
-    writeBytes(f.components.favoritesPath(), bytes);
+    putFile(f.components.favoritesPath(), bytes);
     f.start();
     f.controls().mnuFileFavoritesList->trigger();
     f.engine()->calls.clear();
