@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMultiHash>
 #include <QProcessEnvironment>
 #include <QSaveFile>
@@ -328,10 +330,24 @@ QString BrowserProcess::screenshot(const QString &name)
 {
     const QString directory = QStringLiteral(TARNWICK_ARTIFACTS_DIR);
     const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!QDir().mkpath(directory)
-        || !runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+    if (!QDir().mkpath(directory))
         return {};
-    return path;
+    // The engine paints a moment after the title changes: capture until the screen holds still for three
+    // captures in a row (or a few seconds have passed), so the picture shows what the user sees.
+    constexpr int SettleLimitMs = 5000;
+    QElapsedTimer settling;
+    settling.start();
+    QImage previous;
+    int stillCaptures = 0;
+    while (true) {
+        if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+            return {};
+        const QImage current(path);
+        stillCaptures = !current.isNull() && current == previous ? stillCaptures + 1 : 0;
+        if (stillCaptures >= 2 || settling.elapsed() > SettleLimitMs)
+            return path;
+        previous = current;
+    }
 }
 
 bool BrowserProcess::isRunning() const
