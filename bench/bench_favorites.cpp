@@ -1,6 +1,7 @@
 // Figures for the favourites file at its classic size limit of 32,767 lines:
 //   (a) adding one favourite: read the whole file, append CR LF and the address, write it, sorted rewrite;
 //   (b) sortStrings against the plain selection sort it reproduces.
+#include "referenceselectionsort.h"
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"
@@ -43,17 +44,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void plainSelectionSort(QStringList &items, const QCollator &collator)
-{
-    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
-        qsizetype candidate = i;
-        for (qsizetype j = i + 1; j < items.size(); ++j)
-            if (collator.compare(items.at(j), items.at(candidate)) < 0)
-                candidate = j;
-        items.swapItemsAt(i, candidate);
-    }
 }
 
 void benchAddition()
@@ -100,7 +90,7 @@ void benchSort()
     QStringList items = lines;
     QElapsedTimer timer;
     timer.start();
-    plainSelectionSort(items, collator);
+    referenceSelectionSort(items, 0, int(items.size()) - 1, collator);
     const double plain = timer.nsecsElapsed() / 1e6;
 
     std::printf("sort %d random lines: sortStrings median %.1f ms over %d runs; plain selection sort %.0f ms "

@@ -1,5 +1,6 @@
 // The favourites reader and writers: lines split as specified, and what the writers lay out reads back the
 // same.
+#include "referenceselectionsort.h"
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"
@@ -22,19 +23,6 @@ QStringList entriesOf(const QStringList &lines)
         if (!trimSpaces(line).isEmpty())
             entries.append(line);
     return entries;
-}
-
-// The selection sort step by step, for short inputs.
-QStringList selectionSorted(QStringList items, const QCollator &collator)
-{
-    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
-        qsizetype candidate = i;
-        for (qsizetype j = i + 1; j < items.size(); ++j)
-            if (collator.compare(items.at(j), items.at(candidate)) < 0)
-                candidate = j;
-        items.swapItemsAt(i, candidate);
-    }
-    return items;
 }
 
 } // namespace
@@ -63,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList unsorted = trimmed;
     sortStrings(trimmed, 0, int(trimmed.size()) - 1, collator);
     if (unsorted.size() <= 64)
-        check(trimmed == selectionSorted(unsorted, collator));
+        QStringList expected = unsorted;
+    referenceSelectionSort(expected, 0, int(expected.size()) - 1, collator);
+    check(trimmed == expected);
     for (qsizetype i = 1; i < trimmed.size(); ++i)
         check(collator.compare(trimmed.at(i - 1), trimmed.at(i)) <= 0);
     const QStringList sorted = splitFavoriteLines(fromSystemCodePage(sortedFavoritesLayout(trimmed)));

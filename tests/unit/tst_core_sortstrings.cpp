@@ -1,4 +1,5 @@
 #include "components/apperror.h"
+#include "referenceselectionsort.h"
 #include "store/sortstrings.h"
 
 #include <QCollator>
@@ -7,23 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// The selection sort step by step: the first smallest value wins, and items[i] moves to its place.
-void referenceSelectionSort(QStringList &items, int lo, int hi, const QCollator &collator)
-{
-    for (int i = lo; i <= hi - 1; ++i) {
-        int candidate = i;
-        QString candidateValue = items.at(i);
-        for (int j = i + 1; j <= hi; ++j) {
-            if (collator.compare(items.at(j), candidateValue) < 0) {
-                candidate = j;
-                candidateValue = items.at(j);
-            }
-        }
-        items[candidate] = items.at(i);
-        items[i] = candidateValue;
-    }
-}
 
 QCollator caseInsensitive(const QString &localeName)
 {
