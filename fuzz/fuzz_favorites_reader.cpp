@@ -50,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         trimmed.append(trimSpaces(line));
     const QStringList unsorted = trimmed;
     sortStrings(trimmed, 0, int(trimmed.size()) - 1, collator);
-    if (unsorted.size() <= 64)
-        QStringList expected = unsorted;
-    referenceSelectionSort(expected, 0, int(expected.size()) - 1, collator);
-    check(trimmed == expected);
+    if (unsorted.size() <= 64) {
+        QStringList reference = unsorted;
+        referenceSelectionSort(reference, 0, int(reference.size()) - 1, collator);
+        check(trimmed == reference);
+    }
     for (qsizetype i = 1; i < trimmed.size(); ++i)
         check(collator.compare(trimmed.at(i - 1), trimmed.at(i)) <= 0);
     const QStringList sorted = splitFavoriteLines(fromSystemCodePage(sortedFavoritesLayout(trimmed)));
