@@ -4,10 +4,10 @@
 #include "browser/browserstate.h"
 #include "browser/recenturlmenu.h"
 #include "browser/viewmodes.h"
-#include "components/apperror.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "components/timers.h"
 #include "components/webengine.h"
+#include "core/apperror.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -16,14 +16,14 @@
 
 void AddressBar::navigateTo(const QString &address)
 {
-    ScreenPointer::set(ScreenPointer::Hourglass);
+    m_pointer.set(MousePointer::Hourglass);
     if (!address.isEmpty()) {
         c.cboLinksList->clear();
         m_viewModes.restoreWebBrowser();
         enableTimer(c.timer1);
         c.ctlWebBrowser->navigate(address);
     }
-    ScreenPointer::set(ScreenPointer::Default);
+    m_pointer.set(MousePointer::Default);
 }
 
 void AddressBar::click()
@@ -87,4 +87,12 @@ void AddressBar::timerTick()
         c.window->setWindowTitle(c.ctlWebBrowser->locationName());
         c.tbrProgress->setValue(0);
     }
+}
+
+void AddressBar::stop()
+{
+    resumeNext([this] { c.tbrProgress->setValue(0); });
+    resumeNext([this] { c.timer1->stop(); });
+    resumeNext([this] { c.ctlWebBrowser->stop(); });
+    resumeNext([this] { c.window->setWindowTitle(c.ctlWebBrowser->locationName()); });
 }

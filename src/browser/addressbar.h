@@ -1,5 +1,6 @@
 #pragma once
 
+class MousePointer;
 class QString;
 class RecentUrlMenu;
 class ViewModes;
@@ -11,8 +12,9 @@ struct BrowserState;
 class AddressBar
 {
 public:
-    AddressBar(BrowserControls &controls, BrowserState &state, ViewModes &viewModes, RecentUrlMenu &history)
-        : c(controls), m_state(state), m_viewModes(viewModes), m_history(history)
+    AddressBar(BrowserControls &controls, BrowserState &state, ViewModes &viewModes, RecentUrlMenu &history,
+        MousePointer &pointer)
+        : c(controls), m_state(state), m_viewModes(viewModes), m_history(history), m_pointer(pointer)
     { }
 
     void navigateTo(const QString &address);
@@ -22,10 +24,13 @@ public:
     void downloadComplete();
     void navigateComplete2();
     void timerTick();
+    // The Stop command: the progress bar and the busy timer stop with the engine.
+    void stop();
 
 private:
     BrowserControls &c;
     BrowserState &m_state;
     ViewModes &m_viewModes;
     RecentUrlMenu &m_history;
+    MousePointer &m_pointer;
 };

@@ -1,10 +1,11 @@
 #include "browser/browsercontrols.h"
 
+#include "browser/commands.h"
+#include "browser/icons.h"
 #include "browser/twips.h"
 #include "components/inettransfer.h"
 #include "components/textpane.h"
 #include "components/webengine.h"
-#include "shell/icons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -97,18 +98,21 @@ void buildToolbar(BrowserControls &c, QWidget *window)
     c.WebToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     c.WebToolbar->setAccessibleName(QStringLiteral("Toolbar"));
     c.WebToolbar->setContentsMargins(0, 0, 0, 0);
-    for (const ToolbarButtonSpec &spec : webToolbarLayout()) {
-        const QString key = QLatin1String(spec.key);
-        if (key.isEmpty()) {
-            c.WebToolbar->addSeparator();
+    const char *group = "";
+    for (const Command &command : commandTable()) {
+        const QString key = QLatin1String(command.key);
+        if (key.isEmpty())
             continue;
-        }
+        if (*group && qstrcmp(group, command.menu) != 0)
+            c.WebToolbar->addSeparator();
+        group = command.menu;
         // The text is never shown (icons only); it names the button for assistive technology.
-        QAction *button = c.WebToolbar->addAction(Icons::forKey(key), QLatin1String(spec.toolTip));
+        QAction *button = c.WebToolbar->addAction(Icons::forKey(key), QLatin1String(command.toolTip));
         button->setObjectName(key);
-        button->setToolTip(QLatin1String(spec.toolTip));
+        button->setToolTip(QLatin1String(command.toolTip));
         c.Buttons.add(key, button);
     }
+    c.WebToolbar->addSeparator();
     Twips::place(c.WebToolbar, 0, 0, 11880, 360);
 
     c.tbrProgress = named(new QProgressBar(c.WebToolbar), "tbrProgress");

@@ -2,6 +2,8 @@
 
 #include "browser/toolbarbuttons.h"
 
+#include <QHash>
+#include <QString>
 #include <array>
 
 class InetTransfer;
@@ -47,6 +49,8 @@ struct BrowserControls
     QToolButton *cmdDeleteFavorite = nullptr;
     QToolButton *cmdExitFavoritesList = nullptr;
     QComboBox *cboFavoritesList = nullptr;
+
+    QHash<QString, QAction *> menuItems; // every command's menu item by its object name
 
     QMenu *mnuGo = nullptr;
     QAction *mnuGoBack = nullptr;

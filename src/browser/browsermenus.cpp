@@ -1,6 +1,8 @@
 #include "browser/browsercontrols.h"
+#include "browser/commands.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QWidget>
 
@@ -30,21 +32,48 @@ void separator(QMenu *menu, const char *name)
 
 void buildMenus(BrowserControls &c, QWidget *window)
 {
-    c.mnuGo = menu(window, "mnuGo", QStringLiteral("&Go"));
-    c.mnuGoBack = item(c.mnuGo, "mnuGoBack", QStringLiteral("&Back"));
-    c.mnuGoForward = item(c.mnuGo, "mnuGoForward", QStringLiteral("&Forward"));
-    separator(c.mnuGo, "mnuGosep1");
-    c.mnuGoStop = item(c.mnuGo, "mnuGoStop", QStringLiteral("&Stop"));
-    c.mnuGoRefresh = item(c.mnuGo, "mnuGoRefresh", QStringLiteral("&Refresh"));
-    separator(c.mnuGo, "mnuGosep2");
-    c.mnuGoHome = item(c.mnuGo, "mnuGoHome", QStringLiteral("&Home"));
-    separator(c.mnuGo, "mnuGosep3");
-    c.mnuGoExit = item(c.mnuGo, "mnuGoExit", QStringLiteral("&Exit"));
+    QHash<QString, QMenu *> menus;
+    for (const MenuSpec &spec : menuTable())
+        menus.insert(QLatin1String(spec.name), menu(window, spec.name, QString::fromUtf8(spec.caption)));
+    for (const Command &command : commandTable()) {
+        QMenu *owner = menus.value(QLatin1String(command.menu));
+        if (*command.separatorBefore)
+            separator(owner, command.separatorBefore);
+        QAction *action = item(owner, command.menuItem, QString::fromUtf8(command.caption));
+        action->setCheckable(command.checkable);
+        c.menuItems.insert(QLatin1String(command.menuItem), action);
+    }
+    c.mnuGo = menus.value(QStringLiteral("mnuGo"));
+    c.mnuFile = menus.value(QStringLiteral("mnuFile"));
+    c.mnuOptions = menus.value(QStringLiteral("mnuOptions"));
+    c.mnuCopy = menus.value(QStringLiteral("mnuCopy"));
+    c.mnuMail = menus.value(QStringLiteral("mnuMail"));
+    c.mnuLinks = menus.value(QStringLiteral("mnuLinks"));
+    const auto named = [&c](const char *name) { return c.menuItems.value(QLatin1String(name)); };
+    c.mnuGoBack = named("mnuGoBack");
+    c.mnuGoForward = named("mnuGoForward");
+    c.mnuGoStop = named("mnuGoStop");
+    c.mnuGoRefresh = named("mnuGoRefresh");
+    c.mnuGoHome = named("mnuGoHome");
+    c.mnuGoExit = named("mnuGoExit");
+    c.mnuFileSearch = named("mnuFileSearch");
+    c.mnuFileFavoritesList = named("mnuFileFavoritesList");
+    c.mnuOptionsToolbar = named("mnuOptionsToolbar");
+    c.mnuOptionsStatusbar = named("mnuOptionsStatusbar");
+    c.mnuCopyPrintDesktop = named("mnuCopyPrintDesktop");
+    c.mnuCopyCapDeskTop = named("mnuCopyCapDeskTop");
+    c.mnuCopySaveDesktopFromClip = named("mnuCopySaveDesktopFromClip");
+    c.mnuCopySaveTextFromClip = named("mnuCopySaveTextFromClip");
+    c.mnuMailInbox = named("mnuMailInbox");
+    c.mnuMailOutbox = named("mnuMailOutbox");
+    c.mnuMailContacts = named("mnuMailContacts");
+    c.mnuLinksDisplayCurrHTMLDoc = named("mnuLinksDisplayCurrHTMLDoc");
+    c.mnuLinksListLinks = named("mnuLinksListLinks");
+    c.mnuLinksDisplayLinkHTMLDoc = named("mnuLinksDisplayLinkHTMLDoc");
+    c.mnuLinksPrintHTMLdoc = named("mnuLinksPrintHTMLdoc");
+    c.mnuLinksSaveHTMLdoc = named("mnuLinksSaveHTMLdoc");
+    c.mnuLinksRestoreWebBrowser = named("mnuLinksRestoreWebBrowser");
 
-    c.mnuFile = menu(window, "mnuFile", QStringLiteral("&File"));
-    c.mnuFileSearch = item(c.mnuFile, "mnuFileSearch", QStringLiteral("&Search"));
-    separator(c.mnuFile, "mnuFileSep1");
-    c.mnuFileFavoritesList = item(c.mnuFile, "mnuFileFavoritesList", QStringLiteral("&Favorites list"));
     for (int i = 0; i < 10; ++i) {
         const QString caption = i == 0 ? QStringLiteral("URLHistory") : QStringLiteral("URLHistory%1").arg(i);
         QAction *history = c.mnuFile->addAction(caption);
@@ -53,41 +82,4 @@ void buildMenus(BrowserControls &c, QWidget *window)
         history->setVisible(false);
         c.mnuURLHistory[i] = history;
     }
-
-    c.mnuOptions = menu(window, "mnuOptions", QStringLiteral("&Options"));
-    c.mnuOptionsToolbar = item(c.mnuOptions, "mnuOptionsToolbar", QStringLiteral("&Toolbar"));
-    c.mnuOptionsToolbar->setCheckable(true);
-    c.mnuOptionsStatusbar = item(c.mnuOptions, "mnuOptionsStatusbar", QStringLiteral("&Statusbar"));
-    c.mnuOptionsStatusbar->setCheckable(true);
-
-    c.mnuCopy = menu(window, "mnuCopy", QStringLiteral("&Copy"));
-    c.mnuCopyPrintDesktop = item(c.mnuCopy, "mnuCopyPrintDesktop", QStringLiteral("&Print desktop"));
-    separator(c.mnuCopy, "mnuCopysep1");
-    c.mnuCopyCapDeskTop
-        = item(c.mnuCopy, "mnuCopyCapDeskTop", QStringLiteral("&Capture desktop to file direct"));
-    separator(c.mnuCopy, "mnuCopysep2");
-    c.mnuCopySaveDesktopFromClip = item(c.mnuCopy, "mnuCopySaveDesktopFromClip",
-        QStringLiteral("Save &desktop  from clipboard (PrnScreen first)"));
-    c.mnuCopySaveTextFromClip
-        = item(c.mnuCopy, "mnuCopySaveTextFromClip", QStringLiteral("Save screen &text"));
-
-    c.mnuMail = menu(window, "mnuMail", QStringLiteral("&Mail"));
-    c.mnuMailInbox = item(c.mnuMail, "mnuMailInbox", QStringLiteral("&Inbox"));
-    c.mnuMailOutbox = item(c.mnuMail, "mnuMailOutbox", QStringLiteral("&Outbox"));
-    c.mnuMailContacts = item(c.mnuMail, "mnuMailContacts", QStringLiteral("&Contacts"));
-
-    c.mnuLinks = menu(window, "mnuLinks", QStringLiteral("&Links"));
-    c.mnuLinksDisplayCurrHTMLDoc
-        = item(c.mnuLinks, "mnuLinksDisplayCurrHTMLDoc", QStringLiteral("Dispaly &current HTML doc"));
-    separator(c.mnuLinks, "mnuLinksep1");
-    c.mnuLinksListLinks = item(c.mnuLinks, "mnuLinksListLinks", QStringLiteral("&List links"));
-    c.mnuLinksDisplayLinkHTMLDoc
-        = item(c.mnuLinks, "mnuLinksDisplayLinkHTMLDoc", QStringLiteral("&Dispaly Link HTML doc"));
-    separator(c.mnuLinks, "mnuLinksep2");
-    c.mnuLinksPrintHTMLdoc
-        = item(c.mnuLinks, "mnuLinksPrintHTMLdoc", QStringLiteral("&Print HTML doc (highlighted or all)"));
-    c.mnuLinksSaveHTMLdoc = item(c.mnuLinks, "mnuLinksSaveHTMLdoc", QStringLiteral("&Save HTML doc"));
-    separator(c.mnuLinks, "mnuLinksep3");
-    c.mnuLinksRestoreWebBrowser
-        = item(c.mnuLinks, "mnuLinksRestoreWebBrowser", QStringLiteral("&Restore web browser"));
 }

@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
+#include "tools/toolstate.h"
 
-class CommonDialog;
-class QObject;
+#include <QString>
 
 // The browser window's module variables. They belong to the window object, which outlives its controls:
 // closing the window does not reset them, and the next load sets afresh only what the load sequence sets.
-struct BrowserState
+struct BrowserState : ToolState
 {
     QString msFavoritesFile;
     bool mbSuppressAddressClick = false;
-    QPointer<QObject> moOutlook;
-    QPointer<QObject> moNameSpace;
-    QPointer<QObject> moFolder;
     bool mbLastURLWasNew = false;
     bool mbFrameToolbarWasVisible = false;
-    QPointer<CommonDialog> moDialog;
 };

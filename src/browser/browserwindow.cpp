@@ -1,14 +1,15 @@
 #include "browser/browserwindow.h"
 
 #include "browser/browserstate.h"
+#include "browser/commands.h"
+#include "browser/icons.h"
 #include "components/componentfactory.h"
 #include "components/inettransfer.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "components/textpane.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
-#include "shell/appinfo.h"
-#include "shell/icons.h"
+#include "core/appinfo.h"
 #include "store/favoritesfile.h"
 
 #include <QAction>
@@ -27,9 +28,19 @@
 BrowserWindow::BrowserWindow(
     ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent)
     : QWidget(parent), m_components(components), m_state(state), m_frame(frame),
-      m_guard(components.messages()), m_history(c, components.settingsStore()),
-      m_addressBar(c, state, m_viewModes, m_history), m_favorites(c, state, components.messages()),
-      m_layout(c, frame.statusBar)
+      m_guard(components.messages(), components.mousePointer()), m_engine(*components.createWebEngine(this)),
+      m_textPane(*components.createTextPane(this)), m_inet(*components.createInetTransfer(this)),
+      m_viewModes(c, components.mousePointer()), m_history(c, components.settingsStore()),
+      m_addressBar(c, state, m_viewModes, m_history, components.mousePointer()),
+      m_favorites(c, state, components.messages(), components.mousePointer()), m_layout(c, frame.statusBar),
+      m_documentTools({*this, state, m_engine, m_textPane, m_inet, *frame.commonDialog,
+          components.mousePointer(), components.messages()}),
+      m_desktopTools(
+          {*this, state, m_engine, *frame.commonDialog, components.clipboard(), components.keyboardEvents(),
+              components.windowCapture(), components.messages(), components.downloadDirectory()}),
+      m_mailFolders({*this, state, components.mailAutomation(), components.mousePointer()}),
+      m_commands({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools, m_desktopTools,
+          m_mailFolders, this, [this] { exitWindow(); }})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
     setWindowTitle(AppInfo::title());
@@ -39,11 +50,15 @@ BrowserWindow::BrowserWindow(
     setPalette(background);
     setAutoFillBackground(true);
 
-    buildControls(c, this, components.createWebEngine(this), components.createTextPane(this),
-        components.createInetTransfer(this));
+    buildControls(c, this, &m_engine, &m_textPane, &m_inet);
     buildMenus(c, this);
-    addDispatchActions();
+    for (const Command &command : commandTable()) {
+        if (*command.key)
+            m_dispatcher.addAction(
+                QLatin1String(command.key), [this, &command] { (m_commands.*command.handler)(); });
+    }
     connectHandlers();
+    connectMenuItems();
 }
 
 BrowserWindow::~BrowserWindow() = default;
@@ -65,21 +80,6 @@ void BrowserWindow::connectHandlers()
     connect(c.ctlWebBrowser, &WebEngine::downloadProgress, c.tbrProgress, &QProgressBar::setValue);
     connect(c.timer1, &QTimer::timeout, this, guarded([this] { m_addressBar.timerTick(); }));
 
-    const auto routeTo = [this](QAction *item, const char *key) {
-        onClick(item, [this, key] { m_dispatcher.route(QLatin1String(key)); });
-    };
-    routeTo(c.mnuGoBack, "tbrBack");
-    routeTo(c.mnuGoForward, "tbrForward");
-    routeTo(c.mnuGoStop, "tbrStop");
-    routeTo(c.mnuFileSearch, "tbrSearch");
-    routeTo(c.mnuMailInbox, "tbrInbox");
-    routeTo(c.mnuMailOutbox, "tbrOutbox");
-    routeTo(c.mnuMailContacts, "tbrContacts");
-    onClick(c.mnuGoHome, [this] { goHome(); });
-    onClick(c.mnuGoRefresh, [this] { goRefresh(); });
-    onClick(c.mnuGoExit, [this] { exitWindow(); });
-
-    onClick(c.mnuFileFavoritesList, [this] { m_favorites.showRow(); });
     for (QAction *item : c.mnuURLHistory) {
         const int index = item->property("Index").toInt();
         onClick(item, [this, index] { m_history.itemClicked(index); });
@@ -88,79 +88,29 @@ void BrowserWindow::connectHandlers()
     onClick(c.cmdAddFavorite, [this] { m_favorites.addClicked(); });
     onClick(c.cmdDeleteFavorite, [this] { m_favorites.deleteClicked(); });
     onClick(c.cmdExitFavoritesList, [this] { m_favorites.exitClicked(); });
-
     connect(c.mnuOptions, &QMenu::aboutToShow, this, guarded([this] { m_layout.optionsMenuOpened(); }));
-    onClick(c.mnuOptionsToolbar, [this] {
-        // The click toggles the mark itself; undo Qt's own toggle first.
-        c.mnuOptionsToolbar->setChecked(!c.mnuOptionsToolbar->isChecked());
-        m_layout.toggleToolbar();
-    });
-    onClick(c.mnuOptionsStatusbar, [this] {
-        c.mnuOptionsStatusbar->setChecked(!c.mnuOptionsStatusbar->isChecked());
-        OptionsStatusbarProc(this);
-    });
-
-    onClick(c.mnuLinksRestoreWebBrowser, [this] { m_viewModes.restoreWebBrowser(); });
-
-    onClick(c.mnuCopyPrintDesktop, [this] { printDesktop(); });
-    onClick(c.mnuCopyCapDeskTop, [this] { captureDesktop(); });
-    onClick(c.mnuLinksDisplayCurrHTMLDoc, [this] { displayCurrentHtmlDoc(); });
-    onClick(c.mnuLinksListLinks, [this] { listLinks(); });
-    onClick(c.mnuLinksDisplayLinkHTMLDoc, [this] { displayLinkHtmlDoc(); });
-    onClick(c.mnuLinksPrintHTMLdoc, [this] { printHtmlDoc(); });
-    onClick(c.mnuLinksSaveHTMLdoc, [this] { saveHtmlDoc(); });
 }
 
-// The document, screen and mail tools are not built yet: their commands exist and do nothing.
-void BrowserWindow::printDesktop() { }
-void BrowserWindow::captureDesktop() { }
-void BrowserWindow::displayCurrentHtmlDoc() { }
-void BrowserWindow::listLinks() { }
-void BrowserWindow::displayLinkHtmlDoc() { }
-void BrowserWindow::printHtmlDoc() { }
-void BrowserWindow::saveHtmlDoc() { }
-void BrowserWindow::OutlookLogon(const QString &) { }
-
-void BrowserWindow::addDispatchActions()
+void BrowserWindow::connectMenuItems()
 {
-    const auto engine = [this] { return c.ctlWebBrowser; };
-    m_dispatcher.addAction(QStringLiteral("TBRBACK"), [engine] { engine()->goBack(); });
-    m_dispatcher.addAction(QStringLiteral("TBRFORWARD"), [engine] { engine()->goForward(); });
-    m_dispatcher.addAction(QStringLiteral("TBRSTOP"), [this] {
-        resumeNext([this] { c.tbrProgress->setValue(0); });
-        resumeNext([this] { c.timer1->stop(); });
-        resumeNext([this] { c.ctlWebBrowser->stop(); });
-        resumeNext([this] { setWindowTitle(c.ctlWebBrowser->locationName()); });
-    });
-    m_dispatcher.addAction(QStringLiteral("TBRREFRESH"), [engine] { engine()->refresh(); });
-    m_dispatcher.addAction(QStringLiteral("TBRHOME"), [engine] { engine()->goHome(); });
-    m_dispatcher.addAction(QStringLiteral("TBRSEARCH"), [engine] { engine()->goSearch(); });
-    m_dispatcher.addAction(QStringLiteral("TBRFAVORITESLIST"), [this] { m_favorites.showRow(); });
-    m_dispatcher.addAction(QStringLiteral("TBRPRINTDESKTOP"), [this] { printDesktop(); });
-    m_dispatcher.addAction(QStringLiteral("TBRCAPDESKTOP"), [this] { captureDesktop(); });
-    m_dispatcher.addAction(QStringLiteral("TBRINBOX"), [this] { OutlookLogon(QStringLiteral("Inbox")); });
-    m_dispatcher.addAction(QStringLiteral("TBROUTBOX"), [this] { OutlookLogon(QStringLiteral("Outbox")); });
-    m_dispatcher.addAction(
-        QStringLiteral("TBRCONTACTS"), [this] { OutlookLogon(QStringLiteral("Contacts")); });
-    m_dispatcher.addAction(QStringLiteral("TBRDISPLAYCURRHTMLDOC"), [this] { displayCurrentHtmlDoc(); });
-    m_dispatcher.addAction(QStringLiteral("TBRLISTLINKS"), [this] { listLinks(); });
-    m_dispatcher.addAction(QStringLiteral("TBRDISPLAYLINKHTMLDOC"), [this] { displayLinkHtmlDoc(); });
-    m_dispatcher.addAction(QStringLiteral("TBRPRINTHTMLDOC"), [this] { printHtmlDoc(); });
-    m_dispatcher.addAction(QStringLiteral("TBRSAVEHTMLDOC"), [this] { saveHtmlDoc(); });
-    m_dispatcher.addAction(
-        QStringLiteral("TBRRESTOREWEBBROWSER"), [this] { m_viewModes.restoreWebBrowser(); });
-}
-
-void BrowserWindow::goHome()
-{
-    m_viewModes.restoreWebBrowser();
-    m_dispatcher.route(QStringLiteral("tbrHome"));
-}
-
-void BrowserWindow::goRefresh()
-{
-    m_viewModes.restoreWebBrowser();
-    m_dispatcher.route(QStringLiteral("tbrRefresh"));
+    for (const Command &command : commandTable()) {
+        QAction *item = c.menuItems.value(QLatin1String(command.menuItem));
+        const QString key = QLatin1String(command.key);
+        onClick(item, [this, &command, item, key] {
+            // A check mark is the handler's to toggle; undo Qt's own toggle first.
+            if (command.checkable)
+                item->setChecked(!item->isChecked());
+            switch (command.route) {
+            case MenuRoute::RunHandler:
+                return (m_commands.*command.handler)();
+            case MenuRoute::BackToBrowserThroughToolbar:
+                m_viewModes.restoreWebBrowser();
+                [[fallthrough]];
+            case MenuRoute::ThroughToolbar:
+                return m_dispatcher.route(key);
+            }
+        });
+    }
 }
 
 void BrowserWindow::exitWindow()
@@ -193,7 +143,10 @@ void BrowserWindow::load(const std::function<void()> &showInFrame)
     resumeNext([this] { c.picLinksListContainer->show(); });
     resumeNext([this] { m_viewModes.setBrowserMode(true); });
     resumeNext([this] { m_history.readRecentURLs(); });
-    resumeNext([this] { goHome(); });
+    resumeNext([this] {
+        m_viewModes.restoreWebBrowser();
+        m_dispatcher.route(QStringLiteral("tbrHome"));
+    });
 }
 
 void BrowserWindow::activate()
@@ -203,7 +156,7 @@ void BrowserWindow::activate()
 
 void BrowserWindow::closeSequence()
 {
-    resumeNext([] { ScreenPointer::set(ScreenPointer::Default); });
+    resumeNext([this] { m_components.mousePointer().set(MousePointer::Default); });
     resumeNext([this] { m_frame.frameToolBar->setVisible(m_state.mbFrameToolbarWasVisible); });
     resumeNext([this] { c.ctlInet->cancel(); });
 }
@@ -252,4 +205,34 @@ void BrowserWindow::ErrMsgProc(const QString &procedureName, const AppError &err
 {
     m_components.messages().show(procedureName + QStringLiteral("\r\n") + QString::number(error.number())
         + QStringLiteral("     ") + error.description());
+}
+
+QString BrowserWindow::addressText() const
+{
+    return c.cboAddress->currentText();
+}
+
+void BrowserWindow::showLinkPanel()
+{
+    c.picLinksListContainer->show();
+}
+
+void BrowserWindow::clearLinks()
+{
+    c.cboLinksList->clear();
+}
+
+void BrowserWindow::addLink(const QString &address)
+{
+    c.cboLinksList->addItem(address);
+}
+
+void BrowserWindow::chooseFirstLink()
+{
+    c.cboLinksList->setCurrentIndex(0);
+}
+
+QString BrowserWindow::linkText() const
+{
+    return c.cboLinksList->currentText();
 }

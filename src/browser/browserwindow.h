@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/addressbar.h"
+#include "browser/browsercommands.h"
 #include "browser/browsercontrols.h"
 #include "browser/commanddispatcher.h"
 #include "browser/favoritesrow.h"
@@ -8,6 +9,10 @@
 #include "browser/viewmodes.h"
 #include "browser/windowlayout.h"
 #include "components/untrappedguard.h"
+#include "tools/desktoptools.h"
+#include "tools/documenttools.h"
+#include "tools/mailfolders.h"
+#include "tools/toolwindow.h"
 
 #include <QAction>
 #include <QWidget>
@@ -15,12 +20,15 @@
 
 class CommonDialog;
 class ComponentFactory;
+class InetTransfer;
+class TextPane;
+class WebEngine;
 struct BrowserState;
 
 // The browser window: the engine with its toolbar, address, link and favourites rows, text pane and six
 // menus. It composes the pieces that carry the behaviour; its own concern is the window's life: load,
 // activation, close.
-class BrowserWindow : public QWidget
+class BrowserWindow : public QWidget, public ToolWindow
 {
     Q_OBJECT
 public:
@@ -44,7 +52,17 @@ public:
     void WriteRecentURLs(const QString &address);
     void OptionsStatusbarProc(QObject *form);
     // The error report box: the procedure's name, CR LF, the error number, five spaces, the description.
-    void ErrMsgProc(const QString &procedureName, const AppError &error);
+    void ErrMsgProc(const QString &procedureName, const AppError &error) override;
+
+    // What the tools ask of the window.
+    QWidget *widget() override { return this; }
+    QString addressText() const override;
+    void showLinkPanel() override;
+    void clearLinks() override;
+    void addLink(const QString &address) override;
+    void chooseFirstLink() override;
+    QString linkText() const override;
+    void SetBrowserMode(bool browserView) override { m_viewModes.setBrowserMode(browserView); }
 
     std::array<QMenu *, 6> menus() const { return c.menus(); }
     const BrowserControls &controls() const { return c; }
@@ -75,31 +93,27 @@ private:
             connect(sender, &Sender::clicked, this, guarded(handler));
     }
     void connectHandlers();
-    void addDispatchActions();
+    void connectMenuItems();
     void closeSequence();
-    void goHome();
-    void goRefresh();
     void exitWindow();
-    // Handlers of the Copy, Links and Mail commands; the toolbar's buttons call them directly.
-    void printDesktop();
-    void captureDesktop();
-    void displayCurrentHtmlDoc();
-    void listLinks();
-    void displayLinkHtmlDoc();
-    void printHtmlDoc();
-    void saveHtmlDoc();
-    void OutlookLogon(const QString &folderName);
 
     ComponentFactory &m_components;
     BrowserState &m_state;
     FrameParts m_frame;
     UntrappedGuard m_guard;
+    WebEngine &m_engine;
+    TextPane &m_textPane;
+    InetTransfer &m_inet;
     BrowserControls c;
-    ViewModes m_viewModes {c};
+    ViewModes m_viewModes;
     RecentUrlMenu m_history;
     AddressBar m_addressBar;
     FavoritesRow m_favorites;
     WindowLayout m_layout;
+    DocumentTools m_documentTools;
+    DesktopTools m_desktopTools;
+    MailFolders m_mailFolders;
+    BrowserCommands m_commands;
     CommandDispatcher m_dispatcher {c};
     bool m_closed = false;
 };

@@ -1,8 +1,8 @@
 #include "browser/commanddispatcher.h"
 
 #include "browser/browsercontrols.h"
-#include "components/apperror.h"
 #include "components/timers.h"
+#include "core/apperror.h"
 
 #include <QProgressBar>
 #include <QTimer>

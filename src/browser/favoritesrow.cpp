@@ -2,7 +2,7 @@
 
 #include "browser/browsercontrols.h"
 #include "browser/browserstate.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "components/textpane.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
@@ -74,7 +74,7 @@ void FavoritesRow::selectClicked()
 
 void FavoritesRow::addClicked()
 {
-    ScreenPointer::set(ScreenPointer::Hourglass);
+    m_pointer.set(MousePointer::Hourglass);
     const FavoritesFile file(m_state.msFavoritesFile);
     const QString address = c.cboAddress->currentText();
     // The text pane serves as the scratch buffer for the file's text.
@@ -82,7 +82,7 @@ void FavoritesRow::addClicked()
     c.Text1->setText(file.readAll());
     if (!c.Text1->text().isEmpty()) {
         if (c.cboFavoritesList->count() > 0 && favoriteExists(address)) {
-            ScreenPointer::set(ScreenPointer::Default);
+            m_pointer.set(MousePointer::Default);
             m_messages.show(AlreadyListed);
             return;
         }
@@ -95,7 +95,7 @@ void FavoritesRow::addClicked()
     file.rewriteSorted();
     loadFavorites();
     c.ctlWebBrowser->setFocus();
-    ScreenPointer::set(ScreenPointer::Default);
+    m_pointer.set(MousePointer::Default);
 }
 
 void FavoritesRow::deleteClicked()
@@ -104,7 +104,7 @@ void FavoritesRow::deleteClicked()
         m_messages.show(NoEntryYet);
         return;
     }
-    ScreenPointer::set(ScreenPointer::Hourglass);
+    m_pointer.set(MousePointer::Hourglass);
     c.cboFavoritesList->removeItem(c.cboFavoritesList->currentIndex());
     QCoreApplication::processEvents();
     // Whatever ran meanwhile, the file gets the list of this moment.
@@ -112,7 +112,7 @@ void FavoritesRow::deleteClicked()
     if (c.cboFavoritesList->count() > 0)
         c.cboFavoritesList->setCurrentIndex(0);
     c.ctlWebBrowser->setFocus();
-    ScreenPointer::set(ScreenPointer::Default);
+    m_pointer.set(MousePointer::Default);
 }
 
 void FavoritesRow::exitClicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+class MousePointer;
 class QString;
 class UserMessages;
 struct BrowserControls;
@@ -9,8 +10,9 @@ struct BrowserState;
 class FavoritesRow
 {
 public:
-    FavoritesRow(BrowserControls &controls, BrowserState &state, UserMessages &messages)
-        : c(controls), m_state(state), m_messages(messages)
+    FavoritesRow(
+        BrowserControls &controls, BrowserState &state, UserMessages &messages, MousePointer &pointer)
+        : c(controls), m_state(state), m_messages(messages), m_pointer(pointer)
     { }
 
     // Refills the list from the file and chooses the first entry.
@@ -29,4 +31,5 @@ private:
     BrowserControls &c;
     BrowserState &m_state;
     UserMessages &m_messages;
+    MousePointer &m_pointer;
 };

@@ -1,7 +1,7 @@
 #include "browser/recenturlmenu.h"
 
 #include "browser/browsercontrols.h"
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "store/recenturls.h"
 #include "store/settingsstore.h"
 

@@ -7,15 +7,6 @@
 class QAction;
 class QToolBar;
 
-// One keyed button of the browser toolbar, in toolbar order; an empty key is a separator.
-struct ToolbarButtonSpec
-{
-    const char *key;
-    const char *toolTip;
-};
-
-const QList<ToolbarButtonSpec> &webToolbarLayout();
-
 // The toolbar's `Buttons` collection, indexed by key.
 class ToolbarButtons
 {

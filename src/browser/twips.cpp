@@ -1,7 +1,7 @@
 #include "browser/twips.h"
 
-#include "browser/layoutrules.h"
-#include "components/apperror.h"
+#include "core/apperror.h"
+#include "core/layoutrules.h"
 
 #include <QVariant>
 #include <QWidget>

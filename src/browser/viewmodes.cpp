@@ -1,27 +1,38 @@
 #include "browser/viewmodes.h"
 
 #include "browser/browsercontrols.h"
-#include "components/screenpointer.h"
+#include "browser/commands.h"
+#include "components/mousepointer.h"
 #include "components/textpane.h"
 #include "components/webengine.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QWidget>
 
 void ViewModes::setBrowserMode(bool browserView)
 {
-    ScreenPointer::set(ScreenPointer::Hourglass);
-    for (QMenu *menu : {c.mnuGo, c.mnuFile, c.mnuCopy})
-        menu->menuAction()->setEnabled(browserView);
-    for (const char *key : {"tbrBack", "tbrForward", "tbrStop", "tbrHome", "tbrRefresh", "tbrSearch",
-             "tbrFavoritesList", "tbrPrintDesktop", "tbrCapDesktop"})
-        c.Buttons.item(QLatin1String(key))->setEnabled(browserView);
-    c.mnuLinksPrintHTMLdoc->setEnabled(!browserView);
-    c.mnuLinksSaveHTMLdoc->setEnabled(!browserView);
-    c.Buttons.item(QStringLiteral("tbrPrintHTMLDoc"))->setEnabled(!browserView);
-    c.Buttons.item(QStringLiteral("tbrSaveHTMLDoc"))->setEnabled(!browserView);
-    ScreenPointer::set(ScreenPointer::Default);
+    m_pointer.set(MousePointer::Hourglass);
+    const auto enabledIn = [browserView](Views views) {
+        return views == Views::Both || (views == Views::BrowserOnly) == browserView;
+    };
+    QHash<QString, bool> followsView;
+    for (const MenuSpec &menu : menuTable()) {
+        const bool enabled = enabledIn(menu.enabledIn);
+        followsView.insert(QLatin1String(menu.name), menu.enabledIn != Views::Both);
+        c.window->findChild<QMenu *>(QLatin1String(menu.name))->menuAction()->setEnabled(enabled);
+    }
+    for (const Command &command : commandTable()) {
+        if (command.enabledIn == Views::Both)
+            continue;
+        if (*command.key)
+            c.Buttons.item(QLatin1String(command.key))->setEnabled(enabledIn(command.enabledIn));
+        // Items of a menu that follows the view keep their own state.
+        if (!followsView.value(QLatin1String(command.menu)))
+            c.menuItems.value(QLatin1String(command.menuItem))->setEnabled(enabledIn(command.enabledIn));
+    }
+    m_pointer.set(MousePointer::Default);
 }
 
 void ViewModes::restoreWebBrowser()

@@ -1,5 +1,6 @@
 #pragma once
 
+class MousePointer;
 struct BrowserControls;
 
 // Browser view (the engine) or text view (the text pane), and the commands each view allows. No variable
@@ -7,7 +8,7 @@ struct BrowserControls;
 class ViewModes
 {
 public:
-    explicit ViewModes(BrowserControls &controls) : c(controls) { }
+    ViewModes(BrowserControls &controls, MousePointer &pointer) : c(controls), m_pointer(pointer) { }
 
     // True selects the browser view's enabled states, false the text view's.
     void setBrowserMode(bool browserView);
@@ -16,4 +17,5 @@ public:
 
 private:
     BrowserControls &c;
+    MousePointer &m_pointer;
 };

@@ -1,11 +1,11 @@
 #include "browser/windowlayout.h"
 
 #include "browser/browsercontrols.h"
-#include "browser/layoutrules.h"
 #include "browser/twips.h"
-#include "components/apperror.h"
 #include "components/textpane.h"
 #include "components/webengine.h"
+#include "core/apperror.h"
+#include "core/layoutrules.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "components/messageboxmessages.h"
 
-#include "components/apperror.h"
-#include "shell/appinfo.h"
+#include "core/apperror.h"
+#include "core/appinfo.h"
 
 #include <QMessageBox>
 

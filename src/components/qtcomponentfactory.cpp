@@ -1,5 +1,6 @@
 #include "components/qtcomponentfactory.h"
 
+#include "components/qtcommondialog.h"
 #include "components/qtinettransfer.h"
 #include "components/qttextpane.h"
 #include "components/qtwebengine.h"
@@ -37,6 +38,11 @@ TextPane *QtComponentFactory::createTextPane(QWidget *window)
     return new QtTextPane(window);
 }
 
+CommonDialog *QtComponentFactory::createCommonDialog(QWidget *frame)
+{
+    return new QtCommonDialog(frame);
+}
+
 SettingsStore &QtComponentFactory::settingsStore()
 {
     if (!m_settingsStore)
@@ -47,4 +53,9 @@ SettingsStore &QtComponentFactory::settingsStore()
 QString QtComponentFactory::programDirectory() const
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString QtComponentFactory::downloadDirectory() const
+{
+    return EngineSettings::load().downloadDirectory;
 }

@@ -1,6 +1,6 @@
 #include "components/qtinettransfer.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

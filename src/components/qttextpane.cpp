@@ -1,6 +1,6 @@
 #include "components/qttextpane.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "store/textrules.h"
 
 #include <QFontDatabase>

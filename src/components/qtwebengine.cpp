@@ -1,6 +1,6 @@
 #include "components/qtwebengine.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -188,6 +188,11 @@ QStringList QtWebEngine::linkHrefs()
     for (const QVariant &href : hrefs)
         result.append(href.toString());
     return result;
+}
+
+QString QtWebEngine::pageText()
+{
+    return runScript(QStringLiteral("document.body ? document.body.innerText : ''")).toString();
 }
 
 void QtWebEngine::saveAs(const QString &fileName)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/enginesettings.h"
 #include "components/webengine.h"
+#include "core/enginesettings.h"
 
 #include <QPointer>
 
@@ -33,6 +33,7 @@ public:
 
     QString bodyInnerHtml() override;
     QStringList linkHrefs() override;
+    QString pageText() override;
     void saveAs(const QString &fileName) override;
 
     void setFocus() override;

@@ -1,10 +1,10 @@
 #include "components/untrappedguard.h"
 
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "components/usermessages.h"
 
 void UntrappedGuard::report(const AppError &error) const
 {
-    ScreenPointer::set(ScreenPointer::Default);
+    m_pointer.set(MousePointer::Default);
     m_messages.showUntrapped(error);
 }

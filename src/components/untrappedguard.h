@@ -1,7 +1,8 @@
 #pragma once
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 
+class MousePointer;
 class UserMessages;
 
 // The one guard at the event-loop boundary: a failure that no handler traps is reported with the platform's
@@ -9,7 +10,8 @@ class UserMessages;
 class UntrappedGuard
 {
 public:
-    explicit UntrappedGuard(UserMessages &messages) : m_messages(messages) { }
+    UntrappedGuard(UserMessages &messages, MousePointer &pointer) : m_messages(messages), m_pointer(pointer)
+    { }
 
     template<typename Handler> void run(Handler &&handler) const
     {
@@ -24,4 +26,5 @@ private:
     void report(const AppError &error) const;
 
     UserMessages &m_messages;
+    MousePointer &m_pointer;
 };

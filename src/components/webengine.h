@@ -36,6 +36,8 @@ public:
     // a time limit, letting events run meanwhile.
     virtual QString bodyInnerHtml() = 0;
     virtual QStringList linkHrefs() = 0;
+    // The page's text as the engine renders it.
+    virtual QString pageText() = 0;
     // Saves the current page to a file without asking.
     virtual void saveAs(const QString &fileName) = 0;
 

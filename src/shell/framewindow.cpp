@@ -1,11 +1,11 @@
 #include "shell/framewindow.h"
 
 #include "browser/browserwindow.h"
-#include "browser/layoutrules.h"
+#include "browser/icons.h"
 #include "components/commondialog.h"
 #include "components/componentfactory.h"
-#include "shell/appinfo.h"
-#include "shell/icons.h"
+#include "core/appinfo.h"
+#include "core/layoutrules.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,7 +20,7 @@
 FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     : m_components(components),
       m_endProgram(endProgram ? std::move(endProgram) : [] { QCoreApplication::exit(0); }),
-      m_guard(components.messages())
+      m_guard(components.messages(), components.mousePointer())
 {
     setObjectName(QStringLiteral("frmFrame"));
     setWindowTitle(AppInfo::title());
@@ -31,7 +31,7 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     m_mdiArea->setBackground(palette().color(QPalette::Dark));
     setCentralWidget(m_mdiArea);
 
-    m_commonDialog = new CommonDialog(this);
+    m_commonDialog = components.createCommonDialog(this);
     m_commonDialog->setObjectName(QStringLiteral("CommonDialog1"));
 
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));

@@ -1,6 +1,6 @@
 #include "store/favoritesfile.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"
 

@@ -1,6 +1,6 @@
 #include "store/inisettingsstore.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "store/textrules.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "store/sortstrings.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "store/textrules.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>

@@ -2,8 +2,8 @@
 // timer.
 
 #include "browser/browserwindow.h"
+#include "components/mousepointer.h"
 #include "components/qtwebengine.h"
-#include "components/screenpointer.h"
 #include "realenginefactory.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
@@ -91,7 +91,7 @@ private slots:
         QTRY_COMPARE(w.addressList(), QStringList({a, b, w.server.url("/page/Home").toString()}));
         QCOMPARE(w.c().cboAddress->currentText(), a);
         QVERIFY(!w.browser()->state().mbLastURLWasNew);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
     }
 
     void theEditFieldShowsTheEnginesAddressNotTheTypedOne()
@@ -166,7 +166,7 @@ private slots:
         w.start();
         QSignalSpy finished(w.components->engine.data(), &WebEngine::downloadComplete);
         w.enter(address);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
         if (refused) {
             QCOMPARE(w.components->messageLog.untrapped.size(), 1);
             QCOMPARE(w.caption(), QStringLiteral("Home"));

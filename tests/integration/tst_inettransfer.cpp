@@ -1,7 +1,7 @@
 // The internet transfer component against the local server: text, failures, the time limit and cancelling.
 
-#include "components/apperror.h"
 #include "components/qtinettransfer.h"
+#include "core/apperror.h"
 #include "testserver.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "fakecomponents.h"
 
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "store/textrules.h"
 
 FakeWebEngine::FakeWebEngine(QWidget *parent) : WebEngine(parent), m_view(new QWidget(parent))
@@ -13,6 +13,12 @@ void FakeWebEngine::record(const QString &call)
     calls.append(call);
     if (!failingCall.isEmpty() && call.startsWith(failingCall))
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(call));
+}
+
+void FakeWebEngine::failIfAsked(const QString &question) const
+{
+    if (!failingCall.isEmpty() && question.startsWith(failingCall))
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(question));
 }
 
 void FakeWebEngine::navigate(const QString &address)
@@ -121,4 +127,10 @@ TextPane *FakeComponentFactory::createTextPane(QWidget *window)
 {
     text = new FakeTextPane(window);
     return text;
+}
+
+CommonDialog *FakeComponentFactory::createCommonDialog(QWidget *frame)
+{
+    dialog = new FakeCommonDialog(frame);
+    return dialog;
 }

@@ -5,6 +5,9 @@
 #include "components/textpane.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
+#include "fakedesktop.h"
+#include "fakedialogs.h"
+#include "fakemail.h"
 #include "store/settingsstore.h"
 
 #include <QHash>
@@ -32,8 +35,10 @@ public:
     bool busy() const override { return isBusy; }
     QString locationName() const override { return name; }
     QString locationURL() const override { return url; }
-    QString bodyInnerHtml() override { return body; }
-    QStringList linkHrefs() override { return links; }
+    // The document questions are not recorded; `failingCall` makes them fail all the same.
+    QString bodyInnerHtml() override { return answer(QStringLiteral("BodyInnerHtml"), body); }
+    QStringList linkHrefs() override { return answer(QStringLiteral("LinkHrefs"), links); }
+    QString pageText() override { return answer(QStringLiteral("PageText"), text); }
     void saveAs(const QString &fileName) override { record(QStringLiteral("SaveAs ") + fileName); }
     void setFocus() override;
 
@@ -47,9 +52,16 @@ public:
     QString url;
     QString body;
     QStringList links;
+    QString text;
 
 private:
     void record(const QString &call);
+    template<typename Answer> Answer answer(const QString &question, const Answer &value) const
+    {
+        failIfAsked(question);
+        return value;
+    }
+    void failIfAsked(const QString &question) const;
     QWidget *m_view;
 };
 
@@ -116,16 +128,29 @@ public:
     WebEngine *createWebEngine(QWidget *window) override;
     InetTransfer *createInetTransfer(QWidget *window) override;
     TextPane *createTextPane(QWidget *window) override;
+    CommonDialog *createCommonDialog(QWidget *frame) override;
     SettingsStore &settingsStore() override { return store; }
     UserMessages &messages() override { return messageLog; }
+    MousePointer &mousePointer() override { return pointer; }
+    Clipboard &clipboard() override { return clipboardData; }
+    KeyboardEvents &keyboardEvents() override { return keyboard; }
+    WindowCapture &windowCapture() override { return capture; }
+    MailAutomation &mailAutomation() override { return mail; }
     QString programDirectory() const override { return directory.path(); }
+    QString downloadDirectory() const override { return directory.filePath(QStringLiteral("Downloads")); }
 
     QString favoritesPath() const { return directory.filePath(QStringLiteral("Favorites.txt")); }
 
     QPointer<FakeWebEngine> engine;
     QPointer<FakeInetTransfer> inet;
     QPointer<FakeTextPane> text;
+    QPointer<FakeCommonDialog> dialog;
     MemorySettingsStore store;
     FakeMessages messageLog;
+    FakeMousePointer pointer;
+    FakeClipboard clipboardData;
+    FakeKeyboardEvents keyboard;
+    FakeWindowCapture capture;
+    FakeMailAutomation mail;
     QTemporaryDir directory;
 };

@@ -1,7 +1,7 @@
 // The address box, the address list of completed navigations, the caption and the busy timer.
 
 #include "browserfixture.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "store/recenturls.h"
 
 #include <QAction>
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(f.engine()->calls.first(), QStringLiteral("Navigate   example.test/a b "));
         QCOMPARE(f.controls().cboLinksList->count(), 0);
         QVERIFY(f.controls().timer1->isActive());
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         // Enter never adds the typed text to the list; only completions do.
         QCOMPARE(addressList(f), QStringList({"qrc:/home/index.html"}));
     }
@@ -136,7 +136,7 @@ private slots:
         f.controls().cboLinksList->addItem("x");
         typeAndEnter(f, "");
         QCOMPARE(f.controls().cboLinksList->count(), 0);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         // The flag was false: the empty text goes to the history, which ignores it, and the focus moves.
         QCOMPARE(f.engine()->calls, QStringList({"SetFocus"}));
         QCOMPARE(recorded(f, 1), QString());
@@ -149,7 +149,7 @@ private slots:
         f.engine()->failingCall = "Navigate";
         typeAndEnter(f, "::::");
         QCOMPARE(f.components.messageLog.untrapped.size(), 1);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Home"));
     }
 

@@ -1,7 +1,7 @@
 // The frame and browser window's life: load, activation, close, reopening and the two ways the program ends.
 
 #include "browserfixture.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "testfiles.h"
 
 #include <QAccessible>
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(c.tbrProgress->value(), 90);
         QCOMPARE(f.engine()->calls, QStringList({"GoHome"}));
         QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Tarnwick Web Browser 1.00"));
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         QVERIFY(f.frame->mdiArea()->activeSubWindow()->isMaximized());
         QCOMPARE(
             menuBarTitles(*f.frame), QStringList({"&Go", "&File", "&Options", "&Copy", "&Mail", "&Links"}));
@@ -119,10 +119,10 @@ private slots:
         BrowserFixture f;
         f.start();
         QPointer<FakeInetTransfer> inet = f.components.inet;
-        ScreenPointer::set(ScreenPointer::Hourglass);
+        f.components.pointer.set(MousePointer::Hourglass);
         f.controls().mnuGoExit->trigger();
         QCOMPARE(inet->cancelCount, 1);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         QVERIFY(!f.frame->frameToolBar()->isHidden());
         QTRY_VERIFY(!f.browser());
         QVERIFY(f.frame->isVisible());
@@ -171,13 +171,13 @@ private slots:
     {
         BrowserFixture f;
         f.start();
-        ScreenPointer::set(ScreenPointer::Hourglass);
+        f.components.pointer.set(MousePointer::Hourglass);
         f.frame->exitProgram();
         QVERIFY(f.programEnded);
         QCOMPARE(f.components.inet->cancelCount, 0);
         QVERIFY(f.frame->frameToolBar()->isHidden());
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Hourglass);
-        ScreenPointer::set(ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Hourglass);
+        f.components.pointer.set(MousePointer::Default);
     }
 
     void activationReloadsTheFavorites()

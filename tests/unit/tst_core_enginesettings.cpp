@@ -1,6 +1,6 @@
 // The engine's home and search pages from engine.ini.
 
-#include "components/enginesettings.h"
+#include "core/enginesettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "referenceselectionsort.h"
 #include "store/sortstrings.h"
 

@@ -1,4 +1,4 @@
-#include "components/apperror.h"
+#include "core/apperror.h"
 #include "store/inidocument.h"
 #include "store/inisettingsstore.h"
 #include "testfiles.h"

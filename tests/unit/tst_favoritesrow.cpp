@@ -1,7 +1,7 @@
 // The favourites row: what each button does to the list, the file's bytes and the messages.
 
 #include "browserfixture.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(f.controls().cboFavoritesList->currentIndex(), 0);
         QCOMPARE(f.textPane()->text(), QString());
         QCOMPARE(f.engine()->calls, QStringList({"SetFocus"}));
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         QVERIFY(f.components.messageLog.shown.isEmpty());
     }
 
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(f.components.messageLog.shown, QStringList({"Favorites List already has this entry"}));
         QCOMPARE(fileBytes(f.components.favoritesPath()), before);
         QCOMPARE(f.controls().cboFavoritesList->currentIndex(), 1);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     }
 
     void removeWritesTheListWithALoneCrBetweenEntries_data()
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(listEntries(f), listed);
         QCOMPARE(f.controls().cboFavoritesList->currentIndex(), listed.isEmpty() ? -1 : 0);
         QCOMPARE(f.engine()->calls, QStringList({"SetFocus"}));
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     }
 
     void selectAndRemoveWithAnEmptyListOnlySayYet()
@@ -178,7 +178,7 @@ private slots:
             QSKIP("the directory stays writable for this user (root)");
         QCOMPARE(f.components.messageLog.untrapped.size(), 2);
         QCOMPARE(fileBytes(f.components.favoritesPath()), before);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "browserfixture.h"
-#include "components/screenpointer.h"
+#include "components/mousepointer.h"
 
 #include <QAction>
 #include <QTest>
@@ -161,13 +161,13 @@ void TestViewModes::setBrowserModeEndsOnTheDefaultPointer()
     BrowserFixture f;
     f.start();
     if (hourglassBefore) {
-        ScreenPointer::set(ScreenPointer::Hourglass);
-        QCOMPARE(ScreenPointer::value(), ScreenPointer::Hourglass);
+        f.components.pointer.set(MousePointer::Hourglass);
+        QCOMPARE(f.components.pointer.value(), MousePointer::Hourglass);
     }
 
     f.browser()->viewModes().setBrowserMode(browserView);
 
-    QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     QCOMPARE(enabledStates(f), expectedStates(browserView));
 }
 
@@ -186,7 +186,7 @@ void TestViewModes::restoreFromTextViewDiscardsTheTextAndCoversTheRow()
     QVERIFY(!shown(f, f.textPane()->widget()));
     QVERIFY(shown(f, f.engine()->widget()));
     QCOMPARE(enabledStates(f), expectedStates(true));
-    QCOMPARE(ScreenPointer::value(), ScreenPointer::Default);
+    QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 

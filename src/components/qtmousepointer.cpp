@@ -1,11 +1,9 @@
-#include "components/screenpointer.h"
+#include "components/qtmousepointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace ScreenPointer {
-
-void set(int pointer)
+void QtMousePointer::set(int pointer)
 {
     if (pointer == Hourglass) {
         if (QGuiApplication::overrideCursor())
@@ -18,10 +16,8 @@ void set(int pointer)
         QGuiApplication::restoreOverrideCursor();
 }
 
-int value()
+int QtMousePointer::value() const
 {
     const QCursor *cursor = QGuiApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::WaitCursor ? Hourglass : Default;
 }
-
-} // namespace ScreenPointer

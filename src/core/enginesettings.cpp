@@ -1,4 +1,4 @@
-#include "components/enginesettings.h"
+#include "core/enginesettings.h"
 
 #include <QSettings>
 #include <QStandardPaths>

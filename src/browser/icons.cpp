@@ -1,4 +1,4 @@
-#include "shell/icons.h"
+#include "browser/icons.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "browser/layoutrules.h"
+#include "core/layoutrules.h"
 
 #include <cmath>
 

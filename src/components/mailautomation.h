@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// The desktop mail client's automation objects, in the shape the mail commands use. Every call is
+// synchronous for the caller and throws AppError on failure.
+class MailFolder
+{
+public:
+    virtual ~MailFolder() = default;
+    // Shows the folder in a window of the mail client; returns without waiting for the user.
+    virtual void Display() = 0;
+};
+
+class MailNameSpace
+{
+public:
+    virtual ~MailNameSpace() = default;
+    virtual void Logon(const QString &profile, const QString &password, bool showDialog, bool newSession) = 0;
+    // 6 Inbox, 4 Outbox, 10 Contacts.
+    virtual std::shared_ptr<MailFolder> GetDefaultFolder(int folderType) = 0;
+    virtual void Logoff() = 0;
+};
+
+class MailApplication
+{
+public:
+    virtual ~MailApplication() = default;
+    virtual std::shared_ptr<MailNameSpace> GetNamespace(const QString &type) = 0;
+};
+
+// Attaching to and starting the mail application by its class name.
+class MailAutomation
+{
+public:
+    virtual ~MailAutomation() = default;
+    // The running instance; throws when none runs.
+    virtual std::shared_ptr<MailApplication> GetObject(const QString &className) = 0;
+    // Starts a new instance.
+    virtual std::shared_ptr<MailApplication> CreateObject(const QString &className) = 0;
+};

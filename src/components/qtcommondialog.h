@@ -1,0 +1,25 @@
+#pragma once
+
+#include "components/commondialog.h"
+
+#include <memory>
+
+class QWidget;
+
+// The common dialog on Qt's print dialog (every printer the system has, and printing to a PDF file) and
+// save dialog.
+class QtCommonDialog : public CommonDialog
+{
+    Q_OBJECT
+public:
+    explicit QtCommonDialog(QWidget *frame);
+    ~QtCommonDialog() override;
+
+protected:
+    QPrinter *askForPrinter(const QString &title, int flags) override;
+    std::optional<QString> askForSaveName(const QString &title, int flags, const QString &proposed) override;
+
+private:
+    QWidget *m_frame;
+    std::unique_ptr<QPrinter> m_printer;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class Clipboard;
+class CommonDialog;
+class KeyboardEvents;
+class ToolWindow;
+class UserMessages;
+class WebEngine;
+class WindowCapture;
+struct ToolState;
+
+// The Copy commands: print the browser window, capture the active window to a picture file (directly or after
+// a clipboard test), and save the page as text.
+class DesktopTools
+{
+public:
+    struct Parts
+    {
+        ToolWindow &window;
+        ToolState &state;
+        WebEngine &engine;
+        CommonDialog &dialog;
+        Clipboard &clipboard;
+        KeyboardEvents &keyboard;
+        WindowCapture &capture;
+        UserMessages &messages;
+        QString downloadDirectory;
+    };
+
+    explicit DesktopTools(Parts parts) : m(std::move(parts)) { }
+
+    void printDesktop();
+    void captureDesktop();
+    void saveDesktopFromClip();
+    void saveTextFromClip();
+
+private:
+    Parts m;
+};
