@@ -7,6 +7,7 @@
 #include "realenginefactory.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,7 +44,7 @@ struct EngineWindow
     }
 
     BrowserWindow *browser() const { return frame->browserWindow(); }
-    const BrowserControls &c() const { return browser()->controls(); }
+    WindowControls c() const { return WindowControls(browser()); }
     QString caption() const { return browser()->windowTitle(); }
 
     void enter(const QString &address)

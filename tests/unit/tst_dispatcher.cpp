@@ -20,7 +20,7 @@ const QString QuietPage = QStringLiteral("Quiet page");
 // The window as a command leaves it: engine calls, busy timer, progress, caption and which controls show.
 QStringList outcome(const BrowserFixture &f)
 {
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     const auto shown
         = [&](QWidget *control) { return control->isVisibleTo(f.browser()) ? "shown" : "hidden"; };
     return {QStringLiteral("calls: ") + f.engine()->calls.join(QLatin1Char(',')),
@@ -147,7 +147,7 @@ void TestDispatcher::everyKeyRunsItsAction()
     settle(f);
     if (effect == Effect::BrowserViewRestored)
         showTextView(f);
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
 
     f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
 
@@ -211,7 +211,7 @@ void TestDispatcher::stopStepsRunInOrderAndSetTheCaptionAtOnce()
     frame.load();
     frame.show();
     BrowserWindow *browser = frame.browserWindow();
-    const BrowserControls &c = browser->controls();
+    const WindowControls c(browser);
     QVERIFY(c.timer1->isActive());
     c.tbrProgress->setValue(55);
     components.watched->name = QuietPage;
@@ -265,7 +265,7 @@ void TestDispatcher::failingEngineCallIsSilent()
     f.start();
     settle(f);
     f.engine()->failingCall = call;
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
 
     actionNamed(f, item)->trigger();
 
@@ -377,7 +377,7 @@ void TestDispatcher::favoritesListHidesTheLinkPanel()
     BrowserFixture f;
     f.start();
     settle(f);
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     QVERIFY(c.picLinksListContainer->isVisibleTo(f.browser()));
 
     actionNamed(f, item)->trigger();
@@ -395,7 +395,7 @@ void TestDispatcher::animationClickRestoresBrowserViewWithoutDispatch()
     f.start();
     settle(f);
     showTextView(f);
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
 
     c.picAnimation->click();
 
