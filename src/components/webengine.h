@@ -46,7 +46,8 @@ public:
 signals:
     // A download ended: completed, stopped or failed.
     void downloadComplete();
-    // The engine moved to a new address (once for the page and once for each of its frames).
+    // The page moved to a new address, or a load that kept its address ended. Only the main frame is
+    // reported: navigations inside a page's frames raise nothing.
     void navigateComplete2();
     // A file the page offered is being saved to the download directory; 0 to 100.
     void downloadProgress(int percent);
