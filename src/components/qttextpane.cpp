@@ -6,8 +6,9 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QTextOption>
 
 QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new QPlainTextEdit(parent))
 {
@@ -43,15 +44,24 @@ void QtTextPane::saveFile(const QString &path, int fileType)
 
 void QtTextPane::selPrint(QPrinter *printer)
 {
+    if (!printer)
+        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
+    // The pane's positions count every character of the text once, a paragraph break included, so the
+    // selection is cut from the kept text itself.
     const QTextCursor cursor = m_edit->textCursor();
-    if (!cursor.hasSelection()) {
-        m_edit->document()->print(printer);
-        return;
-    }
-    QTextDocument selection;
-    selection.setDefaultFont(m_edit->font());
-    selection.setPlainText(cursor.selection().toPlainText());
-    selection.print(printer);
+    const QString printed = cursor.hasSelection()
+        ? m_paragraphs.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart())
+        : m_paragraphs;
+
+    QTextDocument document;
+    document.setDefaultFont(m_edit->font());
+    QTextOption wrapping = document.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(wrapping);
+    document.setPlainText(printed);
+    document.print(printer);
+    if (printer->printerState() == QPrinter::Error)
+        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("The printer reported an error."));
 }
 
 void QtTextPane::setFocus()

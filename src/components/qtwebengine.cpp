@@ -159,6 +159,8 @@ QVariant QtWebEngine::runScript(const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
+    // The window may close while the answer is awaited; nothing of this object is touched after the wait.
+    connect(m_view, &QObject::destroyed, &loop, &QEventLoop::quit);
     m_view->page()->runJavaScript(script, [answer, waiting](const QVariant &value) {
         answer->arrived = true;
         answer->value = value;
