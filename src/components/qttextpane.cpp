@@ -1,19 +1,17 @@
 #include "components/qttextpane.h"
 
+#include "components/literaltextview.h"
 #include "core/apperror.h"
 #include "store/textrules.h"
 
 #include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QPrinter>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
-QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new QPlainTextEdit(parent))
+QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new LiteralTextView(parent))
 {
     m_edit->setObjectName(QStringLiteral("Text1"));
-    m_edit->setReadOnly(true);
     m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_edit->setAccessibleName(QStringLiteral("Document text"));
@@ -27,7 +25,7 @@ QWidget *QtTextPane::widget()
 void QtTextPane::setText(const QString &text)
 {
     m_paragraphs = normalizeLineBreaks(text);
-    m_edit->setPlainText(m_paragraphs);
+    m_edit->setParagraphs(m_paragraphs);
 }
 
 QString QtTextPane::text() const
@@ -46,12 +44,8 @@ void QtTextPane::selPrint(QPrinter *printer)
 {
     if (!printer)
         throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
-    // The pane's positions count every character of the text once, a paragraph break included, so the
-    // selection is cut from the kept text itself.
-    const QTextCursor cursor = m_edit->textCursor();
-    const QString printed = cursor.hasSelection()
-        ? m_paragraphs.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart())
-        : m_paragraphs;
+    const QString selected = m_edit->selectedParagraphs();
+    const QString printed = selected.isEmpty() ? m_paragraphs : selected;
 
     QTextDocument document;
     document.setDefaultFont(m_edit->font());
