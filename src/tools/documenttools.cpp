@@ -49,7 +49,7 @@ void DocumentTools::listLinks()
         const WaitTickets::Ticket ticket = m_waits.take();
         QStringList links;
         try {
-            links = m.engine.linkHrefs();
+            links = m.engine.linkHrefs(MaxListedLinks);
         } catch (...) {
             if (ticket.endIfStale())
                 return;

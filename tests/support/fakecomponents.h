@@ -39,7 +39,10 @@ public:
     QString locationURL() const override { return url; }
     // The document questions are not recorded; `failingCall` makes them fail all the same.
     QString bodyInnerHtml() override { return answer(QStringLiteral("BodyInnerHtml"), body); }
-    QStringList linkHrefs() override { return answer(QStringLiteral("LinkHrefs"), links); }
+    QStringList linkHrefs(qsizetype count) override
+    {
+        return answer(QStringLiteral("LinkHrefs"), links.mid(0, count));
+    }
     QString pageText() override { return answer(QStringLiteral("PageText"), text); }
     void saveAs(const QString &fileName) override { record(QStringLiteral("SaveAs ") + fileName); }
     void setFocus() override;
