@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -166,13 +167,21 @@ void listLinks(Bench &bench, int runs)
         std::fprintf(stderr, "bench_documenttools: /many did not load\n");
         return;
     }
-    QList<double> everyLink, floor, command;
+    QList<double> everyLink, floor, repainted, command;
     for (int run = 0; run < runs; ++run) {
         bench.settle();
         QElapsedTimer timer;
         timer.start();
         (void)bench.engine().linkHrefs(DocumentTools::MaxListedLinks);
         floor.append(msSince(timer));
+
+        // The same with the list emptied first, as the command does: the window repaints during the wait.
+        bench.settle();
+        timer.restart();
+        bench.browser()->controls().cboLinksList->clear();
+        (void)bench.engine().linkHrefs(DocumentTools::MaxListedLinks);
+        repainted.append(msSince(timer));
+        bench.trigger("mnuLinksListLinks");
 
         bench.settle();
         timer.restart();
@@ -192,6 +201,7 @@ void listLinks(Bench &bench, int runs)
     std::printf(
         "  to the list filled  %8.1f ms   floor (the same question, %d addresses) %8.1f ms   ratio %.2f\n",
         commandMs, DocumentTools::MaxListedLinks, floorMs, commandMs / floorMs);
+    std::printf("  for comparison, the question with the list emptied first  %8.1f ms\n", median(repainted));
     std::printf(
         "  for comparison, the question for all %d addresses  %8.1f ms\n", kManyLinks, median(everyLink));
 }
