@@ -35,7 +35,8 @@ public:
     // The document: the body's markup and the addresses of its links. They wait for the engine's answer with
     // a time limit, letting events run meanwhile.
     virtual QString bodyInnerHtml() = 0;
-    virtual QStringList linkHrefs() = 0;
+    // The addresses of the page's first `count` links (all of them when it has fewer), in document order.
+    virtual QStringList linkHrefs(qsizetype count) = 0;
     // The page's text as the engine renders it.
     virtual QString pageText() = 0;
     // Saves the current page to a file without asking.

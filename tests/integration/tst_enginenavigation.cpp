@@ -204,7 +204,7 @@ private slots:
         w.enter(w.server.url("/links/150").toString());
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Links 150"), LoadTimeoutMs);
         QtWebEngine *engine = w.components->engine;
-        const QStringList links = engine->linkHrefs();
+        const QStringList links = engine->linkHrefs(1000);
         QCOMPARE(links.size(), 150);
         QCOMPARE(links.first(), w.server.url("/page/link0").toString());
         QVERIFY(engine->bodyInnerHtml().contains(QStringLiteral("link 149")));
