@@ -102,6 +102,10 @@ int main(int argc, char *argv[])
         std::printf("bench_capture: the window did not show\n");
         return 0;
     }
+    // The window the user works in is the active one.
+    frame.activateWindow();
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame.windowHandle(); }, kPageMs))
+        std::printf("bench_capture: the window did not become active\n");
     BrowserWindow *browser = frame.browserWindow();
     WebEngine *engine = browser->controls().ctlWebBrowser;
     // The built-in home page, loaded and painted.

@@ -36,14 +36,12 @@ QWidget *widgetOf(QWindow *window)
     return nullptr;
 }
 
-// What was uncovered a moment ago (a menu, a dialog) may not be drawn again yet.
-void repaintShownWindows()
+// What was uncovered a moment ago (a menu, a dialog) is drawn again once the X server's expose events for it
+// have been handled: after a round trip they have all arrived.
+void drawUncoveredParts()
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->isVisible())
-            window->repaint();
-    }
+    X11ActiveWindow::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -72,6 +70,11 @@ QWindow *QtWindowCapture::lastActiveWindow() const
         if (*kept && (*kept)->isVisible())
             return *kept;
     }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window->isVisible() && (window->type() == Qt::Window || window->type() == Qt::Dialog))
+            return window;
+    }
     return nullptr;
 }
 
@@ -79,7 +82,7 @@ QImage QtWindowCapture::activeWindow()
 {
     QWindow *active = QGuiApplication::focusWindow();
     if (X11ActiveWindow::available()) {
-        repaintShownWindows();
+        drawUncoveredParts();
         if (!active) {
             // Another program's window, when the window system names one.
             const QImage other = X11ActiveWindow::grab();

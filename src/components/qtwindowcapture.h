@@ -23,7 +23,7 @@ public:
 private:
     // Right after a dialog closes no window may be active yet (a bare X server activates none; a window
     // manager takes a moment): the window the user was in is then the program's last active one that still
-    // shows.
+    // shows, else its first window on screen.
     QWindow *lastActiveWindow() const;
     void activated(QWindow *window);
 

@@ -16,6 +16,8 @@ struct FreeReply
 };
 template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
+constexpr xcb_window_t NoWindow = XCB_WINDOW_NONE;
+
 xcb_connection_t *connection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -28,20 +30,31 @@ xcb_window_t netActiveWindow(xcb_connection_t *c, xcb_window_t root)
     const ReplyPtr<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, true, std::strlen(name), name), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE)
-        return XCB_WINDOW_NONE;
+        return NoWindow;
     const ReplyPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
         c, xcb_get_property(c, false, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!property || property->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(property.get()) < 4)
-        return XCB_WINDOW_NONE;
+        return NoWindow;
     return *static_cast<const xcb_window_t *>(xcb_get_property_value(property.get()));
 }
 
-xcb_window_t focusWindow(xcb_connection_t *c)
+// The top-level window under the pointer, where the keyboard goes while the focus follows the pointer.
+xcb_window_t windowUnderPointer(xcb_connection_t *c, xcb_window_t root)
+{
+    const ReplyPtr<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+    return pointer && pointer->same_screen ? pointer->child : NoWindow;
+}
+
+xcb_window_t focusWindow(xcb_connection_t *c, xcb_window_t root)
 {
     const ReplyPtr<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    // None and PointerRoot name no window.
-    return focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? focus->focus : XCB_WINDOW_NONE;
+    if (!focus || focus->focus == XCB_NONE)
+        return NoWindow;
+    if (focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root)
+        return windowUnderPointer(c, root);
+    return focus->focus;
 }
 
 bool isViewable(xcb_connection_t *c, xcb_window_t window)
@@ -55,28 +68,26 @@ bool isViewable(xcb_connection_t *c, xcb_window_t window)
 // itself without one. None for the root.
 xcb_window_t topLevelOf(xcb_connection_t *c, xcb_window_t window)
 {
-    while (window != XCB_WINDOW_NONE) {
+    while (window != NoWindow) {
         const ReplyPtr<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
         if (!tree || window == tree->root)
-            return XCB_WINDOW_NONE;
+            return NoWindow;
         if (tree->parent == tree->root)
             return window;
         window = tree->parent;
     }
-    return XCB_WINDOW_NONE;
+    return NoWindow;
 }
 
-xcb_window_t activeTopLevel(xcb_connection_t *c)
+xcb_window_t activeTopLevel(xcb_connection_t *c, xcb_window_t root)
 {
-    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem; xcb_screen_next(&roots)) {
-        const xcb_window_t active = netActiveWindow(c, roots.data->root);
-        if (active != XCB_WINDOW_NONE && isViewable(c, active))
-            return topLevelOf(c, active);
-    }
-    const xcb_window_t focus = focusWindow(c);
-    const xcb_window_t topLevel = focus != XCB_WINDOW_NONE ? topLevelOf(c, focus) : XCB_WINDOW_NONE;
-    return topLevel != XCB_WINDOW_NONE && isViewable(c, topLevel) ? topLevel : XCB_WINDOW_NONE;
+    const xcb_window_t active = netActiveWindow(c, root);
+    if (active != NoWindow && isViewable(c, active))
+        return topLevelOf(c, active);
+    const xcb_window_t focus = focusWindow(c, root);
+    const xcb_window_t topLevel = focus != NoWindow ? topLevelOf(c, focus) : NoWindow;
+    return topLevel != NoWindow && isViewable(c, topLevel) ? topLevel : NoWindow;
 }
 
 } // namespace
@@ -92,8 +103,16 @@ QImage X11ActiveWindow::grab()
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!c || !screen)
         return {};
-    const xcb_window_t window = activeTopLevel(c);
-    if (window == XCB_WINDOW_NONE)
-        return {};
-    return screen->grabWindow(window).toImage();
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem; xcb_screen_next(&roots)) {
+        const xcb_window_t window = activeTopLevel(c, roots.data->root);
+        if (window != NoWindow)
+            return screen->grabWindow(window).toImage();
+    }
+    return {};
+}
+
+void X11ActiveWindow::sync()
+{
+    if (xcb_connection_t *c = connection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }

@@ -1,6 +1,7 @@
 #include "browserfixture.h"
 #include "components/picturefile.h"
 #include "components/qtclipboard.h"
+#include "components/qtwindowcapture.h"
 #include "core/apperror.h"
 #include "tools/safefilename.h"
 
@@ -97,6 +98,7 @@ private slots:
     void clipboardFormatsMapToMimeTypes_data();
     void clipboardFormatsMapToMimeTypes();
     void systemClipboardHoldsAPictureUntilCleared();
+    void withoutAScreenToReadTheActiveWindowRendersItself();
     void pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data();
     void pictureSaveKeepsTheNameAndTakesTheFormatFromIt();
     void pictureSaveThatCannotWriteLeavesNoFile();
@@ -419,6 +421,27 @@ void TestDesktopTools::systemClipboardHoldsAPictureUntilCleared()
     clipboard.Clear();
     QVERIFY(!clipboard.GetFormat(Clipboard::CF_BITMAP));
     QVERIFY_THROWS_EXCEPTION(AppError, clipboard.GetData(Clipboard::AnyPicture));
+}
+
+void TestDesktopTools::withoutAScreenToReadTheActiveWindowRendersItself()
+{
+    QtWindowCapture capture;
+    QVERIFY_THROWS_EXCEPTION(AppError, capture.activeWindow());
+
+    QWidget window;
+    window.resize(120, 80);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, Qt::magenta);
+    window.setPalette(colours);
+    window.setAutoFillBackground(true);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const QImage picture = capture.activeWindow();
+
+    QCOMPARE(picture.size(), QSize(120, 80));
+    QCOMPARE(picture.pixelColor(60, 40), QColor(Qt::magenta));
 }
 
 void TestDesktopTools::pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data()
