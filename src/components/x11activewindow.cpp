@@ -18,6 +18,18 @@ template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 constexpr xcb_window_t NoWindow = XCB_WINDOW_NONE;
 
+// Waits for the answer to a request. A failed request (a window that has gone meanwhile) answers nothing, and
+// its error is kept from the program's error log.
+template<typename Reply, typename Cookie>
+ReplyPtr<Reply> answer(
+    Reply *(*wait)(xcb_connection_t *, Cookie, xcb_generic_error_t **), xcb_connection_t *c, Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    ReplyPtr<Reply> reply(wait(c, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
 xcb_connection_t *connection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -27,12 +39,11 @@ xcb_connection_t *connection()
 xcb_window_t netActiveWindow(xcb_connection_t *c, xcb_window_t root)
 {
     static constexpr char name[] = "_NET_ACTIVE_WINDOW";
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, true, std::strlen(name), name), nullptr));
+    const auto atom = answer(xcb_intern_atom_reply, c, xcb_intern_atom(c, true, std::strlen(name), name));
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return NoWindow;
-    const ReplyPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
-        c, xcb_get_property(c, false, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    const auto property = answer(
+        xcb_get_property_reply, c, xcb_get_property(c, false, root, atom->atom, XCB_ATOM_WINDOW, 0, 1));
     if (!property || property->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(property.get()) < 4)
         return NoWindow;
     return *static_cast<const xcb_window_t *>(xcb_get_property_value(property.get()));
@@ -41,15 +52,13 @@ xcb_window_t netActiveWindow(xcb_connection_t *c, xcb_window_t root)
 // The top-level window under the pointer, where the keyboard goes while the focus follows the pointer.
 xcb_window_t windowUnderPointer(xcb_connection_t *c, xcb_window_t root)
 {
-    const ReplyPtr<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+    const auto pointer = answer(xcb_query_pointer_reply, c, xcb_query_pointer(c, root));
     return pointer && pointer->same_screen ? pointer->child : NoWindow;
 }
 
 xcb_window_t focusWindow(xcb_connection_t *c, xcb_window_t root)
 {
-    const ReplyPtr<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto focus = answer(xcb_get_input_focus_reply, c, xcb_get_input_focus(c));
     if (!focus || focus->focus == XCB_NONE)
         return NoWindow;
     if (focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root)
@@ -59,8 +68,7 @@ xcb_window_t focusWindow(xcb_connection_t *c, xcb_window_t root)
 
 bool isViewable(xcb_connection_t *c, xcb_window_t window)
 {
-    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    const auto attributes = answer(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -69,8 +77,7 @@ bool isViewable(xcb_connection_t *c, xcb_window_t window)
 xcb_window_t topLevelOf(xcb_connection_t *c, xcb_window_t window)
 {
     while (window != NoWindow) {
-        const ReplyPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        const auto tree = answer(xcb_query_tree_reply, c, xcb_query_tree(c, window));
         if (!tree || window == tree->root)
             return NoWindow;
         if (tree->parent == tree->root)
@@ -114,5 +121,5 @@ QImage X11ActiveWindow::grab()
 void X11ActiveWindow::sync()
 {
     if (xcb_connection_t *c = connection())
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        (void)answer(xcb_get_input_focus_reply, c, xcb_get_input_focus(c));
 }
