@@ -156,6 +156,11 @@ int main(int argc, char *argv[])
     std::printf("capture to file: median %.1f ms; floor (bare grab and PNG save of the same window): median "
                 "%.1f ms; ratio %.2f (target at most 1.30) over %d runs\n",
         commandMedian, floorMedian, floorMedian > 0 ? commandMedian / floorMedian : 0.0, runs);
+    // The fastest runs are the least disturbed by other work on the machine.
+    const double commandBest = *std::min_element(commandMs.cbegin(), commandMs.cend());
+    const double floorBest = *std::min_element(floorMs.cbegin(), floorMs.cend());
+    std::printf("fastest runs: capture %.1f ms, floor %.1f ms, ratio %.2f\n", commandBest, floorBest,
+        floorBest > 0 ? commandBest / floorBest : 0.0);
     std::fflush(stdout);
     return 0;
 }

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +43,23 @@ void removeLevels(const QStringList &levels)
         QDir().rmdir(level);
 }
 
+// Gives the file at `from` the name `to` when nothing has that name, not even a dangling link; nothing is
+// replaced or followed. Answers 0, or the error number.
+int takeFreeName(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a hard link never replaces anything either.
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(source.constData());
+    return 0;
+}
+
 } // namespace
 
 QString numberedFileName(const QString &base, const QString &suffix, int number)
@@ -62,8 +84,9 @@ QString writeUniqueFile(
     QFile file;
     bool opened = false;
     for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-        file.setFileName(target.filePath(
-            QStringLiteral(".tarnwick-%1.part").arg(QRandomGenerator::global()->generate64(), 16, 16, u'0')));
+        file.setFileName(
+            target.filePath(QStringLiteral(".tarnwick-%1.part")
+                                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))));
         opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     const auto fail = [&](const QString &reason) {
@@ -78,14 +101,14 @@ QString writeUniqueFile(
         throw fail(file.errorString());
     file.close();
 
-    // Renaming never replaces an existing file; a name that is taken moves on to the next number.
+    // A name that is taken moves on to the next number.
     for (int number = 0; number <= kMaxNumber; ++number) {
         const QString path = target.filePath(numberedFileName(base, suffix, number));
-        if (file.rename(path))
+        const int error = takeFreeName(file.fileName(), path);
+        if (error == 0)
             return path;
-        const QFileInfo taken(path);
-        if (!taken.exists() && !taken.isSymLink())
-            throw fail(file.errorString());
+        if (error != EEXIST)
+            throw fail(QString::fromLocal8Bit(std::strerror(error)));
     }
     throw fail(QStringLiteral("every numbered name is taken"));
 }

@@ -596,22 +596,31 @@ void TestDesktopTools::saveScreenTextNeverOverwrites_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("danglingLink");
 
-    QTest::newRow("named page") << "Page" << QStringList {"Page.txt", "Page (1).txt", "Page (2).txt"};
-    QTest::newRow("empty title") << "" << QStringList {".txt", "(1).txt", "(2).txt"};
+    QTest::newRow("named page") << "Page" << QStringList {"Page.txt", "Page (1).txt", "Page (2).txt"}
+                                << false;
+    QTest::newRow("empty title") << "" << QStringList {".txt", "(1).txt", "(2).txt"} << false;
+    QTest::newRow("a link to nowhere is not followed")
+        << "Page" << QStringList {"Page.txt", "Page (1).txt", "Page (2).txt"} << true;
 }
 
 void TestDesktopTools::saveScreenTextNeverOverwrites()
 {
     QFETCH(QString, title);
     QFETCH(QStringList, names);
+    QFETCH(bool, danglingLink);
     BrowserFixture f;
     f.start();
     const QDir downloads(f.components.downloadDirectory());
     QVERIFY(QDir().mkpath(downloads.path()));
-    QFile existing(downloads.filePath(names.at(0)));
-    QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("kept") == 4);
-    existing.close();
+    const QString elsewhere = f.components.directory.filePath(QStringLiteral("elsewhere.txt"));
+    if (danglingLink) {
+        QVERIFY(QFile::link(elsewhere, downloads.filePath(names.at(0))));
+    } else {
+        QFile existing(downloads.filePath(names.at(0)));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("kept") == 4);
+    }
     f.engine()->name = title;
 
     f.engine()->text = QStringLiteral("second");
@@ -622,7 +631,10 @@ void TestDesktopTools::saveScreenTextNeverOverwrites()
     QStringList sorted = names;
     sorted.sort();
     QCOMPARE(filesIn(downloads.path()), sorted);
-    QCOMPARE(contentOf(downloads.filePath(names.at(0))), QByteArray("kept"));
+    if (danglingLink)
+        QVERIFY(!QFile::exists(elsewhere));
+    else
+        QCOMPARE(contentOf(downloads.filePath(names.at(0))), QByteArray("kept"));
     QCOMPARE(contentOf(downloads.filePath(names.at(1))), QByteArray("second"));
     QCOMPARE(contentOf(downloads.filePath(names.at(2))), QByteArray("third"));
 }
