@@ -169,9 +169,11 @@ public:
     MemorySettingsStore store;
     FakeMessages messageLog;
     FakeMousePointer pointer;
-    FakeClipboard clipboardData;
-    FakeKeyboardEvents keyboard;
-    FakeWindowCapture capture;
+    // What the desktop fakes were asked, in order.
+    QStringList desktopLog;
+    FakeClipboard clipboardData {desktopLog};
+    FakeWindowCapture capture {desktopLog};
+    FakeKeyboardEvents keyboard {capture, clipboardData, desktopLog};
     FakeMailAutomation mail;
     QTemporaryDir directory;
 };
