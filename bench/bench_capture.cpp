@@ -10,6 +10,7 @@
 #include "components/webengine.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame.windowHandle(); }, kPageMs))
         std::printf("bench_capture: the window did not become active\n");
     BrowserWindow *browser = frame.browserWindow();
-    WebEngine *engine = browser->controls().ctlWebBrowser;
+    WebEngine *engine = WindowControls(browser).ctlWebBrowser;
     // The built-in home page, loaded and painted.
     if (!QTest::qWaitFor([&] { return !engine->busy() && !engine->locationName().isEmpty(); }, kPageMs)) {
         std::printf("bench_capture: the home page did not load\n");
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
         screen->size().height(), frame.width(), frame.height(), frame.isMaximized() ? "yes" : "no",
         qPrintable(engine->locationName()));
 
-    QAction *command = browser->controls().mnuCopyCapDeskTop;
+    QAction *command = WindowControls(browser).mnuCopyCapDeskTop;
     std::vector<double> commandMs;
     std::vector<double> floorMs;
     for (int i = 0; i < kWarmUpRuns + runs; ++i) {

@@ -9,6 +9,7 @@
 #include "components/literaltextview.h"
 #include "components/qtwebengine.h"
 #include "realenginefactory.h"
+#include "windowcontrols.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
 
@@ -89,7 +90,7 @@ struct Bench
     QtWebEngine &engine() const { return *components->engine; }
     LiteralTextView *pane() const
     {
-        return qobject_cast<LiteralTextView *>(browser()->controls().Text1->widget());
+        return qobject_cast<LiteralTextView *>(WindowControls(browser()).Text1->widget());
     }
 
     bool waitForCaption(const QString &caption)
@@ -178,7 +179,7 @@ void listLinks(Bench &bench, int runs)
         // The same with the list emptied first, as the command does: the window repaints during the wait.
         bench.settle();
         timer.restart();
-        bench.browser()->controls().cboLinksList->clear();
+        WindowControls(bench.browser()).cboLinksList->clear();
         (void)bench.engine().linkHrefs(DocumentTools::MaxListedLinks);
         repainted.append(msSince(timer));
         bench.trigger("mnuLinksListLinks");

@@ -7,6 +7,7 @@
 #include "components/qtwebengine.h"
 #include "components/textpane.h"
 #include "realenginefactory.h"
+#include "windowcontrols.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
 
@@ -39,7 +40,7 @@ struct EngineWindow
     }
 
     BrowserWindow *browser() const { return frame->browserWindow(); }
-    const BrowserControls &c() const { return browser()->controls(); }
+    WindowControls c() const { return WindowControls(browser()); }
     QString caption() const { return browser()->windowTitle(); }
     TextPane &pane() const { return *c().Text1; }
 

@@ -17,28 +17,28 @@
 
 namespace {
 
-enum class Command { PrintDesktop, CaptureDesktop, SaveDesktopFromClip };
+enum class CopyCommand { PrintDesktop, CaptureDesktop, SaveDesktopFromClip };
 enum class Route { MenuItem, ToolbarButton };
 
 const QString PrintName = QStringLiteral("mnuCopyPrintDesktop_Click");
 const QString CaptureName = QStringLiteral("mnuCopyCapDeskTop_Click");
 const QString FromClipName = QStringLiteral("mnuCopySaveDesktopFromClip_Click");
 
-void run(BrowserFixture &f, Command command, Route route = Route::MenuItem)
+void run(BrowserFixture &f, CopyCommand command, Route route = Route::MenuItem)
 {
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     if (route == Route::ToolbarButton) {
-        const QString key = command == Command::PrintDesktop ? QStringLiteral("tbrPrintDesktop")
+        const QString key = command == CopyCommand::PrintDesktop ? QStringLiteral("tbrPrintDesktop")
                                                              : QStringLiteral("tbrCapDesktop");
         f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
         return;
     }
     switch (command) {
-    case Command::PrintDesktop:
+    case CopyCommand::PrintDesktop:
         return c.mnuCopyPrintDesktop->trigger();
-    case Command::CaptureDesktop:
+    case CopyCommand::CaptureDesktop:
         return c.mnuCopyCapDeskTop->trigger();
-    case Command::SaveDesktopFromClip:
+    case CopyCommand::SaveDesktopFromClip:
         return c.mnuCopySaveDesktopFromClip->trigger();
     }
 }
@@ -128,7 +128,7 @@ void TestDesktopTools::printDesktopPrintsTheWindowOnTheChosenPrinter()
     FakeCommonDialog &dialog = *f.components.dialog;
     f.components.clipboardData.picture = somePicture(Qt::red);
 
-    run(f, Command::PrintDesktop, route);
+    run(f, CopyCommand::PrintDesktop, route);
 
     QCOMPARE(dialog.shown, QStringList {"Printer Print 258"});
     QCOMPARE(dialog.DialogTitle, QStringLiteral("Print"));
@@ -163,7 +163,7 @@ void TestDesktopTools::printDesktopReportsAllButACancel()
     f.components.dialog->cancelNext = cancel;
     f.components.capture.failing = !cancel;
 
-    run(f, Command::PrintDesktop);
+    run(f, CopyCommand::PrintDesktop);
 
     QCOMPARE(f.components.capture.printCount, 0);
     QCOMPARE(f.components.messageLog.shown, messages);
@@ -173,22 +173,22 @@ void TestDesktopTools::printDesktopReportsAllButACancel()
 
 void TestDesktopTools::captureSavesTheActiveWindowThroughTheClipboard_data()
 {
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<CopyCommand>("command");
     QTest::addColumn<Route>("route");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("format");
 
     QTest::newRow("capture, menu item, no extension: PNG")
-        << Command::CaptureDesktop << Route::MenuItem << "shot" << QByteArray("png");
+        << CopyCommand::CaptureDesktop << Route::MenuItem << "shot" << QByteArray("png");
     QTest::newRow("capture, toolbar button, .bmp: BMP")
-        << Command::CaptureDesktop << Route::ToolbarButton << "shot.bmp" << QByteArray("bmp");
+        << CopyCommand::CaptureDesktop << Route::ToolbarButton << "shot.bmp" << QByteArray("bmp");
     QTest::newRow("save from clipboard, picture there: PNG")
-        << Command::SaveDesktopFromClip << Route::MenuItem << "shot.png" << QByteArray("png");
+        << CopyCommand::SaveDesktopFromClip << Route::MenuItem << "shot.png" << QByteArray("png");
 }
 
 void TestDesktopTools::captureSavesTheActiveWindowThroughTheClipboard()
 {
-    QFETCH(Command, command);
+    QFETCH(CopyCommand, command);
     QFETCH(Route, route);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, format);
@@ -209,7 +209,7 @@ void TestDesktopTools::captureSavesTheActiveWindowThroughTheClipboard()
     QCOMPARE(dialog.Flags, 2);
     QCOMPARE(dialog.FileName, target);
     const QStringList expected
-        = (command == Command::SaveDesktopFromClip ? ClipboardTest : QStringList()) + CaptureSteps;
+        = (command == CopyCommand::SaveDesktopFromClip ? ClipboardTest : QStringList()) + CaptureSteps;
     QCOMPARE(f.components.desktopLog, expected);
 
     QImageReader saved(target);
@@ -221,25 +221,25 @@ void TestDesktopTools::captureSavesTheActiveWindowThroughTheClipboard()
 
 void TestDesktopTools::cancelledCaptureLeavesTheClipboardAsItWas_data()
 {
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<CopyCommand>("command");
     QTest::addColumn<bool>("afterPrint");
 
-    QTest::newRow("capture, cancel error off") << Command::CaptureDesktop << false;
-    QTest::newRow("capture, after a print: cancel error on") << Command::CaptureDesktop << true;
-    QTest::newRow("save from clipboard, cancel error off") << Command::SaveDesktopFromClip << false;
+    QTest::newRow("capture, cancel error off") << CopyCommand::CaptureDesktop << false;
+    QTest::newRow("capture, after a print: cancel error on") << CopyCommand::CaptureDesktop << true;
+    QTest::newRow("save from clipboard, cancel error off") << CopyCommand::SaveDesktopFromClip << false;
     QTest::newRow("save from clipboard, after a print: cancel error on")
-        << Command::SaveDesktopFromClip << true;
+        << CopyCommand::SaveDesktopFromClip << true;
 }
 
 void TestDesktopTools::cancelledCaptureLeavesTheClipboardAsItWas()
 {
-    QFETCH(Command, command);
+    QFETCH(CopyCommand, command);
     QFETCH(bool, afterPrint);
     BrowserFixture f;
     f.start();
     FakeCommonDialog &dialog = *f.components.dialog;
     if (afterPrint)
-        run(f, Command::PrintDesktop);
+        run(f, CopyCommand::PrintDesktop);
     f.components.clipboardData.picture = somePicture(Qt::red);
     f.components.desktopLog.clear();
     dialog.shown.clear();
@@ -284,7 +284,7 @@ void TestDesktopTools::clipboardTestWantsAPictureFormat()
     // The dialog answers with no name, which ends the command before the clipboard is touched.
     f.components.dialog->saveAnswer = QString();
 
-    run(f, Command::SaveDesktopFromClip);
+    run(f, CopyCommand::SaveDesktopFromClip);
 
     QCOMPARE(f.components.desktopLog, ClipboardTest);
     QCOMPARE(f.components.dialog->shown.size(), passes ? 1 : 0);
@@ -297,23 +297,23 @@ void TestDesktopTools::clipboardTestWantsAPictureFormat()
 
 void TestDesktopTools::captureFailuresAreReportedUnderTheCommandsName_data()
 {
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<CopyCommand>("command");
     QTest::addColumn<bool>("captureFails");
     QTest::addColumn<QString>("report");
 
     QTest::newRow("capture, no picture")
-        << Command::CaptureDesktop << true << CaptureName + "\r\n380     Invalid picture";
+        << CopyCommand::CaptureDesktop << true << CaptureName + "\r\n380     Invalid picture";
     QTest::newRow("capture, file cannot be written")
-        << Command::CaptureDesktop << false << CaptureName + "\r\n75     Cannot write the file ";
+        << CopyCommand::CaptureDesktop << false << CaptureName + "\r\n75     Cannot write the file ";
     QTest::newRow("save from clipboard, no picture")
-        << Command::SaveDesktopFromClip << true << FromClipName + "\r\n380     Invalid picture";
+        << CopyCommand::SaveDesktopFromClip << true << FromClipName + "\r\n380     Invalid picture";
     QTest::newRow("save from clipboard, file cannot be written")
-        << Command::SaveDesktopFromClip << false << FromClipName + "\r\n75     Cannot write the file ";
+        << CopyCommand::SaveDesktopFromClip << false << FromClipName + "\r\n75     Cannot write the file ";
 }
 
 void TestDesktopTools::captureFailuresAreReportedUnderTheCommandsName()
 {
-    QFETCH(Command, command);
+    QFETCH(CopyCommand, command);
     QFETCH(bool, captureFails);
     QFETCH(QString, report);
     BrowserFixture f;
