@@ -13,7 +13,7 @@
 namespace {
 
 // What a command can leave behind apart from the engine calls.
-enum class Effect { None, LinkPanelHidden, BrowserViewRestored, Stopped };
+enum class Effect { None, LinkPanelHidden, BrowserViewRestored, TextViewShown, Stopped };
 
 const QString QuietPage = QStringLiteral("Quiet page");
 
@@ -114,26 +114,31 @@ void TestDispatcher::everyKeyRunsItsAction_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("engineCalls");
     QTest::addColumn<Effect>("effect");
+    QTest::addColumn<QString>("message");
 
     const QStringList none;
-    QTest::newRow("back") << "tbrBack" << QStringList {"GoBack"} << Effect::None;
-    QTest::newRow("forward") << "tbrForward" << QStringList {"GoForward"} << Effect::None;
-    QTest::newRow("stop") << "tbrStop" << QStringList {"Stop"} << Effect::Stopped;
-    QTest::newRow("refresh") << "tbrRefresh" << QStringList {"Refresh"} << Effect::None;
-    QTest::newRow("home") << "tbrHome" << QStringList {"GoHome"} << Effect::None;
-    QTest::newRow("search") << "tbrSearch" << QStringList {"GoSearch"} << Effect::None;
-    QTest::newRow("favourites list") << "tbrFavoritesList" << none << Effect::LinkPanelHidden;
-    QTest::newRow("print desktop") << "tbrPrintDesktop" << none << Effect::None;
-    QTest::newRow("capture desktop") << "tbrCapDesktop" << none << Effect::None;
-    QTest::newRow("inbox") << "tbrInbox" << none << Effect::None;
-    QTest::newRow("outbox") << "tbrOutbox" << none << Effect::None;
-    QTest::newRow("contacts") << "tbrContacts" << none << Effect::None;
-    QTest::newRow("display current document") << "tbrDisplayCurrHTMLDoc" << none << Effect::None;
-    QTest::newRow("list links") << "tbrListLinks" << none << Effect::None;
-    QTest::newRow("display link document") << "tbrDisplayLinkHTMLDoc" << none << Effect::None;
-    QTest::newRow("print document") << "tbrPrintHTMLDoc" << none << Effect::None;
-    QTest::newRow("save document") << "tbrSaveHTMLDoc" << none << Effect::None;
-    QTest::newRow("restore web browser") << "tbrRestoreWebBrowser" << none << Effect::BrowserViewRestored;
+    const QString NoTextYet = QStringLiteral("You have not yet fetched HTML document or HTML document empty");
+    QTest::newRow("back") << "tbrBack" << QStringList {"GoBack"} << Effect::None << "";
+    QTest::newRow("forward") << "tbrForward" << QStringList {"GoForward"} << Effect::None << "";
+    QTest::newRow("stop") << "tbrStop" << QStringList {"Stop"} << Effect::Stopped << "";
+    QTest::newRow("refresh") << "tbrRefresh" << QStringList {"Refresh"} << Effect::None << "";
+    QTest::newRow("home") << "tbrHome" << QStringList {"GoHome"} << Effect::None << "";
+    QTest::newRow("search") << "tbrSearch" << QStringList {"GoSearch"} << Effect::None << "";
+    QTest::newRow("favourites list") << "tbrFavoritesList" << none << Effect::LinkPanelHidden << "";
+    QTest::newRow("print desktop") << "tbrPrintDesktop" << none << Effect::None << "";
+    QTest::newRow("capture desktop") << "tbrCapDesktop" << none << Effect::None << "";
+    QTest::newRow("inbox") << "tbrInbox" << none << Effect::None << "";
+    QTest::newRow("outbox") << "tbrOutbox" << none << Effect::None << "";
+    QTest::newRow("contacts") << "tbrContacts" << none << Effect::None << "";
+    QTest::newRow("display current document")
+        << "tbrDisplayCurrHTMLDoc" << none << Effect::TextViewShown << "";
+    QTest::newRow("list links") << "tbrListLinks" << none << Effect::None << "No URL/address yet";
+    QTest::newRow("display link document")
+        << "tbrDisplayLinkHTMLDoc" << none << Effect::None << "No listed links yet";
+    QTest::newRow("print document") << "tbrPrintHTMLDoc" << none << Effect::None << NoTextYet;
+    QTest::newRow("save document") << "tbrSaveHTMLDoc" << none << Effect::None << NoTextYet;
+    QTest::newRow("restore web browser")
+        << "tbrRestoreWebBrowser" << none << Effect::BrowserViewRestored << "";
 }
 
 void TestDispatcher::everyKeyRunsItsAction()
@@ -141,6 +146,7 @@ void TestDispatcher::everyKeyRunsItsAction()
     QFETCH(QString, key);
     QFETCH(QStringList, engineCalls);
     QFETCH(Effect, effect);
+    QFETCH(QString, message);
 
     BrowserFixture f;
     f.start();
@@ -162,14 +168,14 @@ void TestDispatcher::everyKeyRunsItsAction()
         QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Before"));
     }
     QCOMPARE(c.picLinksListContainer->isVisibleTo(f.browser()), effect != Effect::LinkPanelHidden);
-    QVERIFY(f.engine()->widget()->isVisibleTo(f.browser()));
-    QVERIFY(!f.textPane()->widget()->isVisibleTo(f.browser()));
+    QCOMPARE(f.engine()->widget()->isVisibleTo(f.browser()), effect != Effect::TextViewShown);
+    QCOMPARE(f.textPane()->widget()->isVisibleTo(f.browser()), effect == Effect::TextViewShown);
     if (effect == Effect::BrowserViewRestored) {
         QCOMPARE(f.textPane()->text(), QString());
         QVERIFY(c.mnuGo->menuAction()->isEnabled());
         QVERIFY(!c.mnuLinksSaveHTMLdoc->isEnabled());
     }
-    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.shown, message.isEmpty() ? QStringList() : QStringList {message});
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 
