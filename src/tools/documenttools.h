@@ -35,5 +35,5 @@ public:
     void saveHtmlDoc();
 
 private:
-    Parts m;
+    [[maybe_unused]] Parts m; // used once the commands are built
 };
