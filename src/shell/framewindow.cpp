@@ -71,7 +71,10 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
 
 FrameWindow::~FrameWindow()
 {
+    // The browser window goes first, while the state and the frame parts it was given are whole; left to the
+    // base class, its end would reach back into a frame that is already taken apart.
     m_ending = true;
+    delete m_browserSubWindow;
 }
 
 void FrameWindow::load()

@@ -23,5 +23,5 @@ public:
     void OutlookLogon(const QString &folderName);
 
 private:
-    Parts m;
+    [[maybe_unused]] Parts m; // used once the commands are built
 };
