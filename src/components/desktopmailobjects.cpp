@@ -27,14 +27,9 @@ public:
         : m_client(std::move(client)), m_callLimitMs(callLimitMs)
     { }
 
-    void Logon(const QString &, const QString &, bool, bool) override
-    {
-        // The clients keep no profiles or passwords of their own for others to log on with: logging on makes
-        // sure that the client still answers.
-        if (!m_client->isRunning())
-            throw AppError(
-                ErrorNumber::MethodFailed, QStringLiteral("%1 is no longer running").arg(m_client->name()));
-    }
+    // The clients keep no profiles or passwords of their own for others to log on with; showing a folder
+    // makes sure that the client still answers.
+    void Logon(const QString &, const QString &, bool, bool) override { }
 
     std::shared_ptr<MailFolder> GetDefaultFolder(int folderType) override
     {

@@ -1,5 +1,6 @@
 #include "components/qtmailsystem.h"
 
+#include "components/mailprogramrun.h"
 #include "components/mailwait.h"
 
 #include <QDBusConnection>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int KillMs = 2000;
 constexpr int BusQuestionMs = 2000;
 
 QDBusMessage awaitReply(
@@ -39,31 +39,7 @@ QDBusMessage awaitReply(
 
 ProgramRun QtMailProcessRunner::run(const QString &program, const QStringList &arguments, int limitMs)
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    MailWait wait(limitMs);
-    QObject::connect(&process, &QProcess::finished, &process, [&wait] { wait.finish(); });
-    QObject::connect(&process, &QProcess::errorOccurred, &process, [&wait](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            wait.finish();
-    });
-    process.start(program, arguments);
-    const MailWait::Outcome outcome = wait.exec();
-
-    ProgramRun result;
-    if (process.error() == QProcess::FailedToStart)
-        return result;
-    if (outcome != MailWait::Finished) {
-        process.kill();
-        process.waitForFinished(KillMs);
-        result.outcome = outcome == MailWait::TimedOut ? ProgramRun::TimedOut : ProgramRun::Interrupted;
-        return result;
-    }
-    result.outcome = ProgramRun::Finished;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = process.readAllStandardOutput();
-    return result;
+    return runProgram(program, arguments, limitMs);
 }
 
 qint64 QtMailProcessRunner::startDetached(const QString &program, const QStringList &arguments)

@@ -599,10 +599,8 @@ void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported()
     }
 
     QCOMPARE(failureOf([&] { inbox->Display(); }), failure);
-    if (trouble == "gone") {
+    if (trouble == "gone")
         QCOMPARE(machine.log, QStringList {XdgMimeRun});
-        QCOMPARE(failureOf([&] { nameSpace->Logon(QString(), QString(), true, true); }), failure);
-    }
 }
 
 void tst_DesktopMail::realRunnerRunsAProgramToItsEndOrItsTimeLimit()
