@@ -1,16 +1,10 @@
 #pragma once
 
+#include "components/mailautomation.h"
 #include "components/mailsystem.h"
 
 #include <QString>
 #include <memory>
-
-// The mail client's default folders, by their published numbers.
-namespace MailFolderType {
-constexpr int Outbox = 4;
-constexpr int Inbox = 6;
-constexpr int Contacts = 10;
-} // namespace MailFolderType
 
 // One desktop mail client that the mail commands can drive: how to tell that it runs, how to start it, how it
 // names its default folders and how to have its running instance show one. Nothing here ever quits it.

@@ -17,10 +17,6 @@ namespace {
 const QString ClassName = QStringLiteral("Outlook.Application");
 const QString ProcedureName = QStringLiteral("OutlookLogon");
 
-constexpr int Inbox = 6;
-constexpr int Outbox = 4;
-constexpr int Contacts = 10;
-
 // Resume-next that keeps the error it skipped.
 template<typename Step> std::optional<AppError> failureOf(Step &&step)
 {
@@ -77,19 +73,19 @@ void MailFolders::OutlookLogon(const QString &folderName)
 
 void MailFolders::OpenInbox()
 {
-    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(Inbox);
+    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(MailFolderType::Inbox);
     m.state.moFolder->Display();
 }
 
 void MailFolders::OpenOutbox()
 {
-    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(Outbox);
+    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(MailFolderType::Outbox);
     m.state.moFolder->Display();
 }
 
 void MailFolders::OpenContacts()
 {
-    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(Contacts);
+    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(MailFolderType::Contacts);
     m.state.moFolder->Display();
 }
 
