@@ -45,6 +45,7 @@ namespace {
 constexpr int MenuMs = 60000;
 constexpr int BoxMs = 30000;
 constexpr int FolderMs = 30000;
+
 } // namespace
 
 void tst_E2eMail::initTestCase()

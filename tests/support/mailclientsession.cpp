@@ -142,6 +142,9 @@ bool MailClientSession::startClawsMail()
         m_error = QStringLiteral("Claws Mail did not come up: ") + QString::fromLocal8Bit(m_clawsOutput);
         return false;
     }
+    // Only what it prints from now on counts.
+    m_clawsOutput += m_claws.readAllStandardOutput();
+    m_clawsOutputRead = m_clawsOutput.size();
     return true;
 }
 

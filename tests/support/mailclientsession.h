@@ -34,8 +34,8 @@ public:
     bool startClawsMail();
     qint64 clawsMailProcessId() const { return m_claws.processId(); }
     bool clawsMailAnswers() const;
-    // Waits until Claws Mail has printed this line since the last call ("selecting folder
-    // '#mh/Mailbox/inbox'").
+    // Waits until Claws Mail prints this line ("selecting folder '#mh/Mailbox/inbox'"); what it printed while
+    // it started and the lines already waited for do not count.
     bool waitForClawsMailLine(const QString &line, int timeoutMs);
 
     // A session bus of its own (as a desktop session has), with Evolution's first-start assistant turned off.
