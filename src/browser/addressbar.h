@@ -1,21 +1,40 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
+
+class LinkPanel;
 class MousePointer;
-class QString;
+class QComboBox;
+class QLabel;
+class QTimer;
 class RecentUrlMenu;
+class UntrappedGuard;
 class ViewModes;
-struct BrowserControls;
+class WebEngine;
+class WebToolbar;
 struct BrowserState;
 
 // The address box, navigation requests and what the window shows of the engine's progress: the caption, the
 // address list of completed navigations and the busy timer.
-class AddressBar
+class AddressBar : public QObject
 {
+    Q_OBJECT
 public:
-    AddressBar(BrowserControls &controls, BrowserState &state, ViewModes &viewModes, RecentUrlMenu &history,
-        MousePointer &pointer)
-        : c(controls), m_state(state), m_viewModes(viewModes), m_history(history), m_pointer(pointer)
-    { }
+    struct Parts
+    {
+        QWidget *window;
+        BrowserState &state;
+        WebEngine &engine;
+        WebToolbar &toolbar;
+        LinkPanel &links;
+        ViewModes &viewModes;
+        RecentUrlMenu &history;
+        MousePointer &pointer;
+        const UntrappedGuard &guard;
+    };
+
+    explicit AddressBar(Parts parts);
 
     void navigateTo(const QString &address);
     // The address box's Click: a pick from its list, code setting its position, or Enter.
@@ -27,10 +46,25 @@ public:
     // The Stop command: the progress bar and the busy timer stop with the engine.
     void stop();
 
+    QString text() const;
+    void setEditText(const QString &text);
+    void setFocus();
+    // Enabling a running timer keeps its countdown, so repeated commands don't postpone its tick.
+    void enableBusyTimer();
+
+    QWidget *row() const { return m_row; }
+    // Stretches the address box to the window's width.
+    void stretchTo(float scaleWidth);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    BrowserControls &c;
-    BrowserState &m_state;
-    ViewModes &m_viewModes;
-    RecentUrlMenu &m_history;
-    MousePointer &m_pointer;
+    void setCaption(const QString &caption);
+
+    Parts m;
+    QWidget *m_row;
+    QLabel *m_label;
+    QComboBox *m_box;
+    QTimer *m_busyTimer;
 };

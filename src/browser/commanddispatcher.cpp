@@ -1,23 +1,27 @@
 #include "browser/commanddispatcher.h"
 
-#include "browser/browsercontrols.h"
-#include "components/timers.h"
+#include "browser/addressbar.h"
+#include "browser/browsercommands.h"
+#include "browser/commands.h"
+#include "browser/webtoolbar.h"
 #include "core/apperror.h"
 
-#include <QProgressBar>
-#include <QTimer>
-
-void CommandDispatcher::addAction(const QString &key, Action action)
+CommandDispatcher::CommandDispatcher(WebToolbar &toolbar, AddressBar &addressBar, BrowserCommands &commands)
+    : m_toolbar(toolbar), m_addressBar(addressBar)
 {
-    m_actions.append({key.toUpper(), std::move(action)});
+    for (const Command &command : commandTable()) {
+        if (*command.key)
+            m_actions.append({QString::fromLatin1(command.key).toUpper(),
+                [&commands, handler = command.handler] { (commands.*handler)(); }});
+    }
 }
 
 void CommandDispatcher::buttonClick(QAction *button)
 {
-    resumeNext([&] { enableTimer(c.timer1); });
-    resumeNext([&] { c.tbrProgress->setValue(90); });
+    resumeNext([&] { m_addressBar.enableBusyTimer(); });
+    resumeNext([&] { m_toolbar.setProgress(90); });
     QString key;
-    resumeNext([&] { key = ToolbarButtons::keyOf(button).toUpper(); });
+    resumeNext([&] { key = WebToolbar::keyOf(button).toUpper(); });
     if (key.isEmpty())
         return;
     for (const auto &[literal, action] : std::as_const(m_actions)) {
@@ -30,5 +34,5 @@ void CommandDispatcher::buttonClick(QAction *button)
 
 void CommandDispatcher::route(const QString &key)
 {
-    buttonClick(c.Buttons.item(key));
+    buttonClick(m_toolbar.button(key));
 }

@@ -72,14 +72,3 @@ const QList<Command> &commandTable()
     // clang-format on
     return commands;
 }
-
-const Command *commandForKey(const QString &key)
-{
-    if (key.isEmpty())
-        return nullptr;
-    for (const Command &command : commandTable()) {
-        if (QString::fromLatin1(command.key).toUpper() == key.toUpper())
-            return &command;
-    }
-    return nullptr;
-}

@@ -43,5 +43,3 @@ const QList<MenuSpec> &menuTable();
 // Every command in menu order; the toolbar shows the keyed ones in the same order, a separator after each
 // menu's group.
 const QList<Command> &commandTable();
-// The row of a toolbar key, matched upper-cased; null for a key no command has.
-const Command *commandForKey(const QString &key);

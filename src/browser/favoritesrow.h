@@ -1,19 +1,40 @@
 #pragma once
 
+#include <QString>
+#include <array>
+
+class AddressBar;
+class LinkPanel;
 class MousePointer;
-class QString;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+class TextPane;
+class UntrappedGuard;
 class UserMessages;
-struct BrowserControls;
+class WebEngine;
 struct BrowserState;
 
-// The favourites row: the list of favourite addresses from the favourites file and its four buttons.
+// The favourites row: the list of favourite addresses from the favourites file and its four buttons, under
+// the link panel.
 class FavoritesRow
 {
 public:
-    FavoritesRow(
-        BrowserControls &controls, BrowserState &state, UserMessages &messages, MousePointer &pointer)
-        : c(controls), m_state(state), m_messages(messages), m_pointer(pointer)
-    { }
+    struct Parts
+    {
+        QWidget *window;
+        BrowserState &state;
+        AddressBar &addressBar;
+        LinkPanel &links;
+        WebEngine &engine;
+        TextPane &textPane; // the scratch buffer for the file's text
+        UserMessages &messages;
+        MousePointer &pointer;
+        const UntrappedGuard &guard;
+    };
+
+    explicit FavoritesRow(Parts parts);
 
     // Refills the list from the file and chooses the first entry.
     void loadFavorites();
@@ -27,9 +48,18 @@ public:
     void deleteClicked();
     void exitClicked();
 
+    QWidget *row() const { return m_row; }
+
 private:
-    BrowserControls &c;
-    BrowserState &m_state;
-    UserMessages &m_messages;
-    MousePointer &m_pointer;
+    QStringList entries() const;
+
+    Parts m;
+    QWidget *m_row;
+    QLabel *m_label;
+    std::array<QWidget *, 4> m_buttonPanels {};
+    QToolButton *m_select;
+    QToolButton *m_add;
+    QToolButton *m_delete;
+    QToolButton *m_exit;
+    QComboBox *m_list;
 };

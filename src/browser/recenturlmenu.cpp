@@ -1,24 +1,35 @@
 #include "browser/recenturlmenu.h"
 
-#include "browser/browsercontrols.h"
+#include "components/untrappedguard.h"
 #include "core/apperror.h"
 #include "store/recenturls.h"
 #include "store/settingsstore.h"
 
 #include <QAction>
-#include <QComboBox>
+#include <QMenu>
 #include <limits>
 
-namespace {
-
-QAction *historyItem(const BrowserControls &c, int index)
+RecentUrlMenu::RecentUrlMenu(QMenu *fileMenu, SettingsStore &store, const UntrappedGuard &guard)
+    : m_store(store)
 {
-    if (index < 0 || index >= static_cast<int>(c.mnuURLHistory.size()))
-        throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
-    return c.mnuURLHistory[index];
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        const QString caption = i == 0 ? QStringLiteral("URLHistory") : QStringLiteral("URLHistory%1").arg(i);
+        QAction *history = fileMenu->addAction(caption);
+        history->setObjectName(QStringLiteral("mnuURLHistory(%1)").arg(i));
+        history->setProperty("Index", i);
+        history->setVisible(false);
+        m_items[i] = history;
+        connect(history, &QAction::triggered, this,
+            [this, i, &guard] { guard.run([this, i] { itemClicked(i); }); });
+    }
 }
 
-} // namespace
+QAction *RecentUrlMenu::item(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+    return m_items[index];
+}
 
 void RecentUrlMenu::writeRecentURLs(const QString &address)
 {
@@ -40,14 +51,13 @@ void RecentUrlMenu::readRecentURLs()
     // The item counter is 16-bit, as the menu's indices are.
     const qsizetype count = qMin<qsizetype>(entries->size(), std::numeric_limits<qint16>::max());
     for (int i = 0; i < count; ++i) {
-        resumeNext([&] { historyItem(c, 0)->setVisible(true); });
-        resumeNext([&] { historyItem(c, i)->setText(entries->at(i).second); });
-        resumeNext([&] { historyItem(c, i)->setVisible(true); });
+        resumeNext([&] { item(0)->setVisible(true); });
+        resumeNext([&] { item(i)->setText(entries->at(i).second); });
+        resumeNext([&] { item(i)->setVisible(true); });
     }
 }
 
 void RecentUrlMenu::itemClicked(int index)
 {
-    c.cboAddress->setEditText(historyItem(c, index)->text());
-    c.cboAddress->setFocus();
+    emit chosen(item(index)->text());
 }

@@ -1,23 +1,35 @@
 #pragma once
 
-class QString;
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QAction;
+class QMenu;
 class SettingsStore;
-struct BrowserControls;
+class UntrappedGuard;
 
 // The recent addresses at the end of the File menu, kept in the per-user settings store.
-class RecentUrlMenu
+class RecentUrlMenu : public QObject
 {
+    Q_OBJECT
 public:
-    RecentUrlMenu(BrowserControls &controls, SettingsStore &store) : c(controls), m_store(store) { }
+    RecentUrlMenu(QMenu *fileMenu, SettingsStore &store, const UntrappedGuard &guard);
 
     // Records an address at the top of the stored history (blank addresses are ignored).
     void writeRecentURLs(const QString &address);
     // Fills the menu items from the store; items are shown, never hidden again.
     void readRecentURLs();
-    // A history item was chosen: its address goes into the address box, which takes the focus.
+    // A history item was chosen: its address goes to `chosen`.
     void itemClicked(int index);
 
+signals:
+    // The user chose this address from the history.
+    void chosen(const QString &address);
+
 private:
-    BrowserControls &c;
+    QAction *item(int index) const;
+
     SettingsStore &m_store;
+    std::array<QAction *, 10> m_items {};
 };

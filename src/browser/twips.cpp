@@ -15,26 +15,30 @@ const char TopProperty[] = "twipsTop";
 const char WidthProperty[] = "twipsWidth";
 const char HeightProperty[] = "twipsHeight";
 
-float dpi(const QWidget *control)
+// Horizontal positions and widths follow the horizontal DPI, vertical ones the vertical DPI.
+enum class Axis { Horizontal, Vertical };
+
+float dpi(const QWidget *control, Axis axis)
 {
-    return static_cast<float>(control->logicalDpiX());
+    return static_cast<float>(axis == Axis::Horizontal ? control->logicalDpiX() : control->logicalDpiY());
 }
 
-float stored(const QWidget *control, const char *property, int pixels)
+float stored(const QWidget *control, const char *property, int pixels, Axis axis)
 {
     const QVariant value = control->property(property);
-    return value.isValid() ? value.toFloat() : LayoutRules::pixelsToTwips(pixels, dpi(control));
+    return value.isValid() ? value.toFloat() : LayoutRules::pixelsToTwips(pixels, dpi(control, axis));
 }
 
-int pixels(const QWidget *control, float twips)
+int pixels(const QWidget *control, float twips, Axis axis)
 {
-    return LayoutRules::twipsToPixels(twips, dpi(control));
+    return LayoutRules::twipsToPixels(twips, dpi(control, axis));
 }
 
 void apply(QWidget *control)
 {
-    control->setGeometry(pixels(control, left(control)), pixels(control, top(control)),
-        pixels(control, width(control)), pixels(control, height(control)));
+    control->setGeometry(pixels(control, left(control), Axis::Horizontal),
+        pixels(control, top(control), Axis::Vertical), pixels(control, width(control), Axis::Horizontal),
+        pixels(control, height(control), Axis::Vertical));
 }
 
 void refuseNegative(float size)
@@ -56,19 +60,19 @@ void place(QWidget *control, float left, float top, float width, float height)
 
 float left(const QWidget *control)
 {
-    return stored(control, LeftProperty, control->x());
+    return stored(control, LeftProperty, control->x(), Axis::Horizontal);
 }
 float top(const QWidget *control)
 {
-    return stored(control, TopProperty, control->y());
+    return stored(control, TopProperty, control->y(), Axis::Vertical);
 }
 float width(const QWidget *control)
 {
-    return stored(control, WidthProperty, control->width());
+    return stored(control, WidthProperty, control->width(), Axis::Horizontal);
 }
 float height(const QWidget *control)
 {
-    return stored(control, HeightProperty, control->height());
+    return stored(control, HeightProperty, control->height(), Axis::Vertical);
 }
 
 void setTop(QWidget *control, float top)
@@ -93,12 +97,12 @@ void setHeight(QWidget *control, float height)
 
 float scaleWidth(const QWidget *window)
 {
-    return LayoutRules::pixelsToTwips(window->width(), dpi(window));
+    return LayoutRules::pixelsToTwips(window->width(), dpi(window, Axis::Horizontal));
 }
 
 float scaleHeight(const QWidget *window)
 {
-    return LayoutRules::pixelsToTwips(window->height(), dpi(window));
+    return LayoutRules::pixelsToTwips(window->height(), dpi(window, Axis::Vertical));
 }
 
 } // namespace Twips

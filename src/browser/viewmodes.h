@@ -1,14 +1,30 @@
 #pragma once
 
+class BrowserMenus;
+class LinkPanel;
 class MousePointer;
-struct BrowserControls;
+class QWidget;
+class TextPane;
+class WebEngine;
+class WebToolbar;
 
 // Browser view (the engine) or text view (the text pane), and the commands each view allows. No variable
 // holds the view: it is what the controls show.
 class ViewModes
 {
 public:
-    ViewModes(BrowserControls &controls, MousePointer &pointer) : c(controls), m_pointer(pointer) { }
+    struct Parts
+    {
+        QWidget *window;
+        WebEngine &engine;
+        TextPane &textPane;
+        LinkPanel &links;
+        WebToolbar &toolbar;
+        BrowserMenus &menus;
+        MousePointer &pointer;
+    };
+
+    explicit ViewModes(Parts parts) : m(parts) { }
 
     // True selects the browser view's enabled states, false the text view's.
     void setBrowserMode(bool browserView);
@@ -16,6 +32,5 @@ public:
     void restoreWebBrowser();
 
 private:
-    BrowserControls &c;
-    MousePointer &m_pointer;
+    Parts m;
 };

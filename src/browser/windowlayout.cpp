@@ -1,7 +1,11 @@
 #include "browser/windowlayout.h"
 
-#include "browser/browsercontrols.h"
+#include "browser/addressbar.h"
+#include "browser/browsermenus.h"
+#include "browser/favoritesrow.h"
+#include "browser/linkpanel.h"
 #include "browser/twips.h"
+#include "browser/webtoolbar.h"
 #include "components/textpane.h"
 #include "components/webengine.h"
 #include "core/apperror.h"
@@ -14,10 +18,9 @@
 
 void WindowLayout::stackTopRows()
 {
-    const float width = Twips::scaleWidth(c.window);
+    const float width = Twips::scaleWidth(m.window);
     float top = 0;
-    for (QWidget *row :
-        {static_cast<QWidget *>(c.WebToolbar), c.picAddressContainer, c.picFavouritesListContainer}) {
+    for (QWidget *row : {static_cast<QWidget *>(m.toolbar.widget()), m.addressBar.row(), m.favorites.row()}) {
         const float height = Twips::height(row);
         Twips::place(row, 0, top, width, height);
         if (!row->isHidden())
@@ -27,24 +30,16 @@ void WindowLayout::stackTopRows()
 
 void WindowLayout::resize()
 {
-    const float scaleWidth = Twips::scaleWidth(c.window);
-    const float scaleHeight = Twips::scaleHeight(c.window);
-    QWidget *engine = c.ctlWebBrowser->widget();
-    QWidget *text = c.Text1->widget();
+    const float scaleWidth = Twips::scaleWidth(m.window);
+    const float scaleHeight = Twips::scaleHeight(m.window);
+    QWidget *engine = m.engine.widget();
+    QWidget *text = m.textPane.widget();
 
-    resumeNext([&] {
-        Twips::setWidth(
-            c.cboAddress, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(c.cboAddress)));
-    });
-    resumeNext([&] {
-        Twips::setWidth(
-            c.cboLinksList, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(c.cboLinksList)));
-    });
+    resumeNext([&] { m.addressBar.stretchTo(scaleWidth); });
+    resumeNext([&] { m.links.stretchTo(scaleWidth); });
     resumeNext([&] { Twips::setWidth(engine, LayoutRules::engineWidth(scaleWidth)); });
     resumeNext([&] {
-        Twips::setHeight(engine,
-            LayoutRules::engineHeight(
-                scaleHeight, Twips::top(c.picLinksListContainer), Twips::height(c.picLinksListContainer)));
+        Twips::setHeight(engine, LayoutRules::engineHeight(scaleHeight, m.links.top(), m.links.height()));
     });
     resumeNext([&] { Twips::setWidth(text, Twips::width(engine)); });
     resumeNext([&] { Twips::setHeight(text, Twips::height(engine)); });
@@ -52,20 +47,21 @@ void WindowLayout::resize()
 
 void WindowLayout::toggleToolbar()
 {
-    c.mnuOptionsToolbar->setChecked(!c.mnuOptionsToolbar->isChecked());
-    const bool shown = c.mnuOptionsToolbar->isChecked();
-    c.WebToolbar->setVisible(shown);
-    QWidget *engine = c.ctlWebBrowser->widget();
-    const float newTop
-        = LayoutRules::engineTopAfterToolbarToggle(Twips::top(engine), Twips::height(c.WebToolbar), shown);
+    const QString item = QStringLiteral("mnuOptionsToolbar");
+    m.menus.setChecked(item, !m.menus.isChecked(item));
+    const bool shown = m.menus.isChecked(item);
+    m.toolbar.setShown(shown);
+    QWidget *engine = m.engine.widget();
+    const float newTop = LayoutRules::engineTopAfterToolbarToggle(
+        Twips::top(engine), Twips::height(m.toolbar.widget()), shown);
     Twips::setTop(engine, newTop);
     stackTopRows();
 }
 
 void WindowLayout::optionsMenuOpened()
 {
-    c.mnuOptionsToolbar->setChecked(!c.WebToolbar->isHidden());
-    c.mnuOptionsStatusbar->setChecked(!m_frameStatusBar->isHidden());
+    m.menus.setChecked(QStringLiteral("mnuOptionsToolbar"), m.toolbar.isShown());
+    m.menus.setChecked(QStringLiteral("mnuOptionsStatusbar"), !m.frameStatusBar->isHidden());
 }
 
 void WindowLayout::optionsStatusbarProc(QObject *form)
@@ -83,5 +79,5 @@ void WindowLayout::optionsStatusbarProc(QObject *form)
             QStringLiteral("Object doesn't support this property or method"));
     menuItem()->setProperty("checked", !checked.toBool());
     const QVariant now = menuItem()->property("checked");
-    m_frameStatusBar->setVisible(now.isValid() && now.toBool());
+    m.frameStatusBar->setVisible(now.isValid() && now.toBool());
 }

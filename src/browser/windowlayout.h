@@ -1,16 +1,33 @@
 #pragma once
 
+class AddressBar;
+class BrowserMenus;
+class FavoritesRow;
+class LinkPanel;
 class QObject;
 class QWidget;
-struct BrowserControls;
+class TextPane;
+class WebEngine;
+class WebToolbar;
 
 // Sizes the controls to the window and carries the Options menu's display toggles.
 class WindowLayout
 {
 public:
-    WindowLayout(BrowserControls &controls, QWidget *frameStatusBar)
-        : c(controls), m_frameStatusBar(frameStatusBar)
-    { }
+    struct Parts
+    {
+        QWidget *window;
+        QWidget *frameStatusBar;
+        WebToolbar &toolbar;
+        AddressBar &addressBar;
+        FavoritesRow &favorites;
+        LinkPanel &links;
+        WebEngine &engine;
+        TextPane &textPane;
+        BrowserMenus &menus;
+    };
+
+    explicit WindowLayout(Parts parts) : m(parts) { }
 
     // What the window system does for the rows aligned to the top: stack them and stretch them to the width.
     void stackTopRows();
@@ -24,6 +41,5 @@ public:
     void optionsStatusbarProc(QObject *form);
 
 private:
-    BrowserControls &c;
-    QWidget *m_frameStatusBar;
+    Parts m;
 };

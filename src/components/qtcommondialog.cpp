@@ -1,12 +1,16 @@
 #include "components/qtcommondialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
 constexpr int PD_PAGENUMS = 2;
 constexpr int OFN_OVERWRITEPROMPT = 2;
+// The page range a preselected range starts with: every page the document can have.
+constexpr int LastPossiblePage = 9999;
 } // namespace
 
 QtCommonDialog::QtCommonDialog(QWidget *frame) : CommonDialog(frame), m_frame(frame) { }
@@ -19,15 +23,22 @@ QPrinter *QtCommonDialog::askForPrinter(const QString &title, int flags)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(m_printer.get(), m_frame);
     dialog.setWindowTitle(title);
-    if (flags & PD_PAGENUMS)
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, LastPossiblePage);
+    if (flags & PD_PAGENUMS) {
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+        dialog.setFromTo(1, LastPossiblePage);
+    } else {
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    }
     return dialog.exec() == QDialog::Accepted ? m_printer.get() : nullptr;
 }
 
 std::optional<QString> QtCommonDialog::askForSaveName(
     const QString &title, int flags, const QString &proposed)
 {
-    QFileDialog dialog(m_frame, title);
+    // An empty title gives the dialog's own.
+    QFileDialog dialog(m_frame, title, m_directory);
     dialog.setObjectName(QStringLiteral("CommonDialog1Save"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -36,5 +47,7 @@ std::optional<QString> QtCommonDialog::askForSaveName(
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    m_directory = QFileInfo(chosen).absolutePath();
+    return chosen;
 }

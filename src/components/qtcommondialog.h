@@ -2,12 +2,14 @@
 
 #include "components/commondialog.h"
 
+#include <QPointer>
 #include <memory>
 
 class QWidget;
 
 // The common dialog on Qt's print dialog (every printer the system has, and printing to a PDF file) and
-// save dialog.
+// save dialog. The printer with its settings, and the directory last saved to, are kept from one use to the
+// next, like the dialog's own settings.
 class QtCommonDialog : public CommonDialog
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ protected:
     std::optional<QString> askForSaveName(const QString &title, int flags, const QString &proposed) override;
 
 private:
-    QWidget *m_frame;
+    QPointer<QWidget> m_frame;
     std::unique_ptr<QPrinter> m_printer;
+    QString m_directory;
 };

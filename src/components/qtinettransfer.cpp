@@ -45,10 +45,22 @@ QString QtInetTransfer::openUrl(const QString &address)
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
 
+    // Events run while the transfer waits: the window that owns this transfer may close, and the program may
+    // end, before it is over.
+    const QPointer<QtInetTransfer> self(this);
+    const QPointer<QNetworkReply> waitedFor(reply);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    if (!self || !waitedFor)
+        throw AppError(ErrorNumber::TransferTimedOut, QStringLiteral("The transfer was cancelled."));
+    if (!reply->isFinished()) {
+        // The loop was told to leave early: the program is ending.
+        reply->setProperty("cancelled", true);
+        reply->abort();
+    }
 
     reply->deleteLater();
     if (m_reply == reply)

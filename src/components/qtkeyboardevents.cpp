@@ -2,6 +2,7 @@
 
 #include "components/clipboard.h"
 #include "components/windowcapture.h"
+#include "core/apperror.h"
 
 void QtKeyboardEvents::keybd_event(std::uint8_t virtualKey, std::uint8_t, std::uint32_t flags, std::uint32_t)
 {
@@ -9,8 +10,9 @@ void QtKeyboardEvents::keybd_event(std::uint8_t virtualKey, std::uint8_t, std::u
         m_down.erase(virtualKey);
         return;
     }
-    const bool altDown = m_down.count(VK_MENU) > 0;
     m_down.insert(virtualKey);
-    if (virtualKey == VK_SNAPSHOT && altDown)
-        m_clipboard.setPicture(m_capture.activeWindow());
+    if (virtualKey != VK_SNAPSHOT || !isDown(VK_MENU))
+        return;
+    // A synthesised key reports nothing: with no window to read, the clipboard simply gets no picture.
+    resumeNext([this] { m_clipboard.setPicture(m_capture.activeWindow()); });
 }

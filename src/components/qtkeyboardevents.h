@@ -8,7 +8,8 @@ class Clipboard;
 class WindowCapture;
 
 // Keeps the state of the keys it was given. PrintScreen pressed while Alt is down puts a picture of the
-// active window on the clipboard, as the desktop does; every other key and sequence does nothing.
+// active window on the clipboard at once, as the desktop does for that combination; every other key and
+// sequence only changes the key state. PrintScreen needs no release to be pressed again.
 class QtKeyboardEvents : public KeyboardEvents
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags,
         std::uint32_t extraInfo) override;
+
+    bool isDown(std::uint8_t virtualKey) const { return m_down.count(virtualKey) > 0; }
 
 private:
     WindowCapture &m_capture;

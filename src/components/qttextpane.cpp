@@ -1,18 +1,17 @@
 #include "components/qttextpane.h"
 
+#include "components/literaltextview.h"
 #include "core/apperror.h"
 #include "store/textrules.h"
 
 #include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QTextOption>
 
-QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new QPlainTextEdit(parent))
+QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new LiteralTextView(parent))
 {
     m_edit->setObjectName(QStringLiteral("Text1"));
-    m_edit->setReadOnly(true);
     m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_edit->setAccessibleName(QStringLiteral("Document text"));
@@ -26,7 +25,7 @@ QWidget *QtTextPane::widget()
 void QtTextPane::setText(const QString &text)
 {
     m_paragraphs = normalizeLineBreaks(text);
-    m_edit->setPlainText(m_paragraphs);
+    m_edit->setParagraphs(m_paragraphs);
 }
 
 QString QtTextPane::text() const
@@ -43,15 +42,20 @@ void QtTextPane::saveFile(const QString &path, int fileType)
 
 void QtTextPane::selPrint(QPrinter *printer)
 {
-    const QTextCursor cursor = m_edit->textCursor();
-    if (!cursor.hasSelection()) {
-        m_edit->document()->print(printer);
-        return;
-    }
-    QTextDocument selection;
-    selection.setDefaultFont(m_edit->font());
-    selection.setPlainText(cursor.selection().toPlainText());
-    selection.print(printer);
+    if (!printer)
+        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
+    const QString selected = m_edit->selectedParagraphs();
+    const QString printed = selected.isEmpty() ? m_paragraphs : selected;
+
+    QTextDocument document;
+    document.setDefaultFont(m_edit->font());
+    QTextOption wrapping = document.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(wrapping);
+    document.setPlainText(printed);
+    document.print(printer);
+    if (printer->printerState() == QPrinter::Error)
+        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("The printer reported an error."));
 }
 
 void QtTextPane::setFocus()

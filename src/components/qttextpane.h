@@ -4,10 +4,10 @@
 
 #include <QPointer>
 
-class QPlainTextEdit;
+class LiteralTextView;
 
-// A read-only plain-text view in a fixed-pitch font. It keeps the text it was given, so reading it back is
-// exact.
+// A read-only plain-text view in a fixed-pitch font. It keeps the text it was given, so reading it back,
+// saving and printing are exact.
 class QtTextPane : public TextPane
 {
     Q_OBJECT
@@ -22,6 +22,6 @@ public:
     void setFocus() override;
 
 private:
-    QPointer<QPlainTextEdit> m_edit;
+    QPointer<LiteralTextView> m_edit;
     QString m_paragraphs; // the text with '\n' between paragraphs
 };

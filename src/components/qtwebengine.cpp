@@ -159,6 +159,8 @@ QVariant QtWebEngine::runScript(const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
+    // The window may close while the answer is awaited; nothing of this object is touched after the wait.
+    connect(m_view, &QObject::destroyed, &loop, &QEventLoop::quit);
     m_view->page()->runJavaScript(script, [answer, waiting](const QVariant &value) {
         answer->arrived = true;
         answer->value = value;
@@ -178,10 +180,18 @@ QString QtWebEngine::bodyInnerHtml()
     return runScript(QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
 }
 
-QStringList QtWebEngine::linkHrefs()
+QStringList QtWebEngine::linkHrefs(qsizetype count)
 {
+    // Only the addresses asked for cross to this process: a page may have tens of thousands.
     const QVariantList hrefs
-        = runScript(QStringLiteral("Array.from(document.links, function (link) { return link.href; })"))
+        = runScript(QStringLiteral("(function (count) {"
+                                   "  var links = document.links;"
+                                   "  var hrefs = new Array(Math.min(links.length, count));"
+                                   "  for (var i = 0; i < hrefs.length; ++i)"
+                                   "    hrefs[i] = links[i].href;"
+                                   "  return hrefs;"
+                                   "})(%1)")
+                        .arg(count))
               .toList();
     QStringList result;
     result.reserve(hrefs.size());

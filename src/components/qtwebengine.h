@@ -32,7 +32,7 @@ public:
     QString locationURL() const override;
 
     QString bodyInnerHtml() override;
-    QStringList linkHrefs() override;
+    QStringList linkHrefs(qsizetype count) override;
     QString pageText() override;
     void saveAs(const QString &fileName) override;
 

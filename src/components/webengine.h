@@ -35,7 +35,8 @@ public:
     // The document: the body's markup and the addresses of its links. They wait for the engine's answer with
     // a time limit, letting events run meanwhile.
     virtual QString bodyInnerHtml() = 0;
-    virtual QStringList linkHrefs() = 0;
+    // The addresses of the page's first `count` links (all of them when it has fewer), in document order.
+    virtual QStringList linkHrefs(qsizetype count) = 0;
     // The page's text as the engine renders it.
     virtual QString pageText() = 0;
     // Saves the current page to a file without asking.
@@ -46,7 +47,8 @@ public:
 signals:
     // A download ended: completed, stopped or failed.
     void downloadComplete();
-    // The engine moved to a new address (once for the page and once for each of its frames).
+    // The page moved to a new address, or a load that kept its address ended. Only the main frame is
+    // reported: navigations inside a page's frames raise nothing.
     void navigateComplete2();
     // A file the page offered is being saved to the download directory; 0 to 100.
     void downloadProgress(int percent);

@@ -49,6 +49,9 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
 
 QString normalizeLineBreaks(const QString &text)
 {
+    // Most texts come with LF alone and are kept as they are, without a copy.
+    if (!text.contains(u'\r'))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -1,7 +1,122 @@
 #include "tools/desktoptools.h"
 
-// The desktop tools are not built yet: their commands exist and do nothing.
-void DesktopTools::printDesktop() { }
-void DesktopTools::captureDesktop() { }
-void DesktopTools::saveDesktopFromClip() { }
-void DesktopTools::saveTextFromClip() { }
+#include "components/clipboard.h"
+#include "components/commondialog.h"
+#include "components/keyboardevents.h"
+#include "components/picturefile.h"
+#include "components/usermessages.h"
+#include "components/webengine.h"
+#include "components/windowcapture.h"
+#include "core/apperror.h"
+#include "tools/safefilename.h"
+#include "tools/toolstate.h"
+#include "tools/toolwindow.h"
+#include "tools/uniquefile.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int PD_RETURNDC = 256;
+constexpr int PD_PAGENUMS = 2;
+constexpr int OFN_OVERWRITEPROMPT = 2;
+
+void DoEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void DesktopTools::printDesktop()
+{
+    trapAndReport(
+        [this] {
+            m.state.moDialog = &m.dialog;
+            m.dialog.DialogTitle = QStringLiteral("Print");
+            m.dialog.CancelError = true;
+            m.dialog.Flags = PD_RETURNDC + PD_PAGENUMS;
+            m.dialog.ShowPrinter();
+            m.capture.printWindow(m.window.widget(), m.dialog.hDC());
+            m.state.moDialog = nullptr;
+        },
+        [this](const AppError &error) {
+            reportUnlessCancelled(QStringLiteral("mnuCopyPrintDesktop_Click"), error);
+        });
+}
+
+void DesktopTools::captureDesktop()
+{
+    trapAndReport([this] { captureToChosenFile(); },
+        [this](const AppError &error) {
+            reportUnlessCancelled(QStringLiteral("mnuCopyCapDeskTop_Click"), error);
+        });
+}
+
+void DesktopTools::saveDesktopFromClip()
+{
+    trapAndReport(
+        [this] {
+            if (!clipboardHoldsPicture()) {
+                m.messages.show(QStringLiteral("No picture in clipboard yet"));
+                return;
+            }
+            captureToChosenFile();
+        },
+        [this](const AppError &error) {
+            reportUnlessCancelled(QStringLiteral("mnuCopySaveDesktopFromClip_Click"), error);
+        });
+}
+
+void DesktopTools::saveTextFromClip()
+{
+    resumeNext([this] {
+        const QString name = safeFileName(m.engine.locationName());
+        const QByteArray text = m.engine.pageText().toUtf8();
+        writeUniqueFile(m.downloadDirectory, name, QStringLiteral(".txt"), text);
+    });
+}
+
+void DesktopTools::captureToChosenFile()
+{
+    m.state.moDialog = &m.dialog;
+    m.dialog.FileName = QString();
+    m.dialog.Flags = OFN_OVERWRITEPROMPT;
+    m.dialog.ShowSave();
+    if (m.dialog.FileName.isEmpty()) {
+        m.state.moDialog = nullptr;
+        return;
+    }
+    const QString target = m.dialog.FileName;
+    m.clipboard.Clear();
+    pressAltPrintScreen();
+    savePicture(m.clipboard.GetData(Clipboard::AnyPicture), target);
+    m.clipboard.Clear();
+    m.state.moDialog = nullptr;
+}
+
+void DesktopTools::pressAltPrintScreen()
+{
+    m.keyboard.keybd_event(KeyboardEvents::VK_MENU, 0, 0, 0);
+    DoEvents();
+    m.keyboard.keybd_event(KeyboardEvents::VK_SNAPSHOT, 1, 0, 0);
+    DoEvents();
+    m.keyboard.keybd_event(KeyboardEvents::VK_MENU, 0, KeyboardEvents::KEYEVENTF_KEYUP, 0);
+    DoEvents();
+}
+
+bool DesktopTools::clipboardHoldsPicture() const
+{
+    // All four are asked, in this order, as one test.
+    const bool bitmap = m.clipboard.GetFormat(Clipboard::CF_BITMAP);
+    const bool metafile = m.clipboard.GetFormat(Clipboard::CF_METAFILEPICT);
+    const bool dib = m.clipboard.GetFormat(Clipboard::CF_DIB);
+    const bool palette = m.clipboard.GetFormat(Clipboard::CF_PALETTE);
+    return bitmap || metafile || dib || palette;
+}
+
+void DesktopTools::reportUnlessCancelled(const QString &procedureName, const AppError &error)
+{
+    if (error.number() != ErrorNumber::DialogCancelled)
+        m.window.ErrMsgProc(procedureName, error);
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class AppError;
 class Clipboard;
 class CommonDialog;
 class KeyboardEvents;
@@ -37,5 +38,12 @@ public:
     void saveTextFromClip();
 
 private:
+    // The body of both capture commands: ask for a file name, capture the active window through the
+    // clipboard and save it there.
+    void captureToChosenFile();
+    void pressAltPrintScreen();
+    bool clipboardHoldsPicture() const;
+    void reportUnlessCancelled(const QString &procedureName, const AppError &error);
+
     Parts m;
 };

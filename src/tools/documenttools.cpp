@@ -1,8 +1,157 @@
 #include "tools/documenttools.h"
 
-// The document tools are not built yet: their commands exist and do nothing.
-void DocumentTools::displayCurrentHtmlDoc() { }
-void DocumentTools::listLinks() { }
-void DocumentTools::displayLinkHtmlDoc() { }
-void DocumentTools::printHtmlDoc() { }
-void DocumentTools::saveHtmlDoc() { }
+#include "components/commondialog.h"
+#include "components/inettransfer.h"
+#include "components/mousepointer.h"
+#include "components/textpane.h"
+#include "components/usermessages.h"
+#include "components/webengine.h"
+#include "core/apperror.h"
+#include "tools/toolstate.h"
+#include "tools/toolwindow.h"
+
+#include <QWidget>
+
+namespace {
+
+const QString NoTextYet = QStringLiteral("You have not yet fetched HTML document or HTML document empty");
+
+} // namespace
+
+// A wait lets events run: after one, the window and this object may be gone. Each command therefore asks its
+// ticket before it touches anything again.
+
+void DocumentTools::displayCurrentHtmlDoc()
+{
+    resumeNext([this] { m.pointer.set(MousePointer::Hourglass); });
+    resumeNext([this] { m.window.showLinkPanel(); });
+    resumeNext([this] { m.textPane.setText(QString()); });
+    const WaitTickets::Ticket ticket = m_waits.take();
+    QString body;
+    resumeNext([this, &body] { body = m.engine.bodyInnerHtml(); });
+    if (ticket.endIfStale())
+        return;
+    showInTextView(body);
+}
+
+void DocumentTools::listLinks()
+{
+    if (m.window.addressText().isEmpty()) {
+        m.messages.show(QStringLiteral("No URL/address yet"));
+        return;
+    }
+    try {
+        m.pointer.set(MousePointer::Hourglass);
+        m.engine.widget()->show();
+        m.textPane.widget()->hide();
+        m.window.showLinkPanel();
+        m.window.clearLinks();
+        const WaitTickets::Ticket ticket = m_waits.take();
+        QStringList links;
+        try {
+            links = m.engine.linkHrefs(MaxListedLinks);
+        } catch (...) {
+            if (ticket.endIfStale())
+                return;
+            throw;
+        }
+        if (ticket.endIfStale())
+            return;
+        const qsizetype length = links.size();
+        for (qsizetype i = 0; i < length; ++i) {
+            m.window.addLink(links.at(i));
+            if (i >= MaxListedLinks - 1)
+                break;
+        }
+        m.pointer.set(MousePointer::Default);
+        if (length == 0) {
+            m.messages.show(QStringLiteral("No links listed, try a different level or a different URL"));
+            return;
+        }
+        m.window.chooseFirstLink();
+        m.engine.setFocus();
+    } catch (...) {
+        // Whoever started the command reports the failure, or swallows it; the pointer is back to default
+        // either way.
+        resumeNext([this] { m.pointer.set(MousePointer::Default); });
+        throw;
+    }
+}
+
+void DocumentTools::displayLinkHtmlDoc()
+{
+    bool noLink = true;
+    resumeNext([this, &noLink] { noLink = m.window.linkText().isEmpty(); });
+    if (noLink) {
+        resumeNext([this] { m.messages.show(QStringLiteral("No listed links yet")); });
+        return;
+    }
+    resumeNext([this] { m.pointer.set(MousePointer::Hourglass); });
+    resumeNext([this] { m.window.showLinkPanel(); });
+    resumeNext([this] { m.textPane.setText(QString()); });
+    const WaitTickets::Ticket ticket = m_waits.take();
+    QString document;
+    resumeNext([this, &document] { document = m.inet.openUrl(m.window.linkText()); });
+    if (ticket.endIfStale())
+        return;
+    showInTextView(document);
+}
+
+void DocumentTools::showInTextView(const QString &text)
+{
+    resumeNext([this, &text] { m.textPane.setTextRTF(text); });
+    resumeNext([this] { m.engine.widget()->hide(); });
+    resumeNext([this] { m.textPane.widget()->show(); });
+    resumeNext([this] { m.window.SetBrowserMode(false); });
+    resumeNext([this] { m.textPane.setFocus(); });
+    resumeNext([this] { m.pointer.set(MousePointer::Default); });
+}
+
+void DocumentTools::printHtmlDoc()
+{
+    trapAndReport(
+        [this] {
+            if (m.textPane.text() == QString()) {
+                m.messages.show(NoTextYet);
+                return;
+            }
+            m.state.moDialog = &m.dialog;
+            m.state.moDialog->DialogTitle = QStringLiteral("Print");
+            m.state.moDialog->CancelError = true;
+            m.state.moDialog->Flags = 258;
+            m.state.moDialog->ShowPrinter();
+            m.textPane.selPrint(m.state.moDialog->hDC());
+            m.state.moDialog = nullptr;
+        },
+        [this](const AppError &error) {
+            if (error.number() != ErrorNumber::DialogCancelled)
+                m.window.ErrMsgProc(QStringLiteral("mnuLinkPrintHTMLDoc_Click"), error);
+        });
+}
+
+void DocumentTools::saveHtmlDoc()
+{
+    trapAndReport(
+        [this] {
+            if (m.textPane.text() == QString()) {
+                m.messages.show(NoTextYet);
+                return;
+            }
+            m.state.moDialog = &m.dialog;
+            m.state.moDialog->FileName = QString();
+            m.state.moDialog->Flags = 2;
+            m.state.moDialog->ShowSave();
+            if (m.state.moDialog->FileName == QString())
+                return;
+            const QString chosen = m.state.moDialog->FileName;
+            m.pointer.set(MousePointer::Hourglass);
+            m.textPane.saveFile(chosen, 1);
+            m.state.moDialog = nullptr;
+            m.pointer.set(MousePointer::Default);
+        },
+        [this](const AppError &error) {
+            resumeNext([this] { m.pointer.set(MousePointer::Default); });
+            if (error.number() != ErrorNumber::DialogCancelled)
+                m.window.ErrMsgProc(QStringLiteral("mnuLinkSaveHTMLDoc_Click"), error);
+        });
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/waittickets.h"
+
 class CommonDialog;
 class InetTransfer;
 class MousePointer;
@@ -26,14 +28,23 @@ public:
         UserMessages &messages;
     };
 
-    explicit DocumentTools(Parts parts) : m(parts) { }
+    explicit DocumentTools(Parts parts) : m(parts), m_waits(m.engine, m.textPane, m.inet, m.pointer) { }
 
+    // The Display commands skip a failing step and go on; List links passes a failure on to its caller with
+    // the pointer back to default; print and save report theirs in the error report box.
     void displayCurrentHtmlDoc();
     void listLinks();
     void displayLinkHtmlDoc();
     void printHtmlDoc();
     void saveHtmlDoc();
 
+    // The most links List links puts in the list.
+    static constexpr int MaxListedLinks = 101;
+
 private:
+    // The last steps of both Display commands: the text in the pane, shown in text view.
+    void showInTextView(const QString &text);
+
     Parts m;
+    WaitTickets m_waits;
 };

@@ -7,6 +7,7 @@
 #include "realenginefactory.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,7 +44,7 @@ struct EngineWindow
     }
 
     BrowserWindow *browser() const { return frame->browserWindow(); }
-    const BrowserControls &c() const { return browser()->controls(); }
+    WindowControls c() const { return WindowControls(browser()); }
     QString caption() const { return browser()->windowTitle(); }
 
     void enter(const QString &address)
@@ -203,7 +204,7 @@ private slots:
         w.enter(w.server.url("/links/150").toString());
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Links 150"), LoadTimeoutMs);
         QtWebEngine *engine = w.components->engine;
-        const QStringList links = engine->linkHrefs();
+        const QStringList links = engine->linkHrefs(1000);
         QCOMPARE(links.size(), 150);
         QCOMPARE(links.first(), w.server.url("/page/link0").toString());
         QVERIFY(engine->bodyInnerHtml().contains(QStringLiteral("link 149")));

@@ -3,6 +3,7 @@
 #include "browser/browserwindow.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
+#include "windowcontrols.h"
 
 #include <memory>
 
@@ -17,7 +18,7 @@ struct BrowserFixture
     void start();
 
     BrowserWindow *browser() const { return frame->browserWindow(); }
-    const BrowserControls &controls() const { return browser()->controls(); }
+    WindowControls controls() const { return WindowControls(browser()); }
     FakeWebEngine *engine() const { return components.engine; }
     FakeTextPane *textPane() const { return components.text; }
 };

@@ -433,3 +433,47 @@ bool BrowserProcess::startAtHome(const TestServer &server)
     return start(server.url(QStringLiteral("/page/home")), server.url(QStringLiteral("/page/search")))
         && waitForWindowTitle(frameTitleWith(QStringLiteral("home")), kEngineStartMs);
 }
+
+QString BrowserProcess::waitForOtherWindow(const QString &title, const QStringList &known, int timeoutMs)
+{
+    QString found;
+    (void)QTest::qWaitFor(
+        [&] {
+            if (!isRunning())
+                return true;
+            const auto windows = runTool(kXdotool,
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(m_pid), QStringLiteral("--name"), title});
+            const QStringList ids = windows.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString &id : ids) {
+                if (id != m_windowId && !known.contains(id))
+                    found = id;
+            }
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
+}
+
+bool BrowserProcess::keyInto(const QString &windowId, const QString &keys)
+{
+    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
+        && runTool(
+            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+               .has_value();
+}
+
+bool BrowserProcess::typeInto(const QString &windowId, const QString &text)
+{
+    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
+        && runTool(kXdotool,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
+                text})
+               .has_value();
+}
+
+bool BrowserProcess::chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey)
+{
+    return key(menuKey) && QTest::qWaitFor([this] { return hasMenuOpen(); }, kMenuMs)
+        && runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value();
+}

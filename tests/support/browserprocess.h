@@ -90,6 +90,16 @@ public:
     // The resident memory of the whole process tree, in KiB.
     qint64 residentMemoryKiB() const;
 
+    // As chooseMenuItem, for an item that opens a window of its own (a dialog): does not wait for the menu to
+    // close, since the new window would count as the menu.
+    bool chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey);
+    // Another window of the program (a dialog, a message box) whose title matches the regular expression
+    // `title` and whose id is not in `known`; its id, or an empty text when none shows in time.
+    QString waitForOtherWindow(const QString &title, const QStringList &known = {}, int timeoutMs = kPageMs);
+    // Gives that window the keyboard, then presses keys ("alt+f ctrl+a") or types text into it.
+    bool keyInto(const QString &windowId, const QString &keys);
+    bool typeInto(const QString &windowId, const QString &text);
+
 private:
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
     bool focusWindow();

@@ -3,6 +3,7 @@
 #include "browser/browserwindow.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ QRect ControlLocator::toolbarButtonRect(const QString &toolTip, const QSize &fra
     const BrowserWindow *browser = m_frame->browserWindow();
     if (!browser)
         return {};
-    QToolBar *toolbar = browser->controls().WebToolbar;
+    QToolBar *toolbar = WindowControls(const_cast<BrowserWindow *>(browser)).WebToolbar;
     const QList<QAction *> buttons = toolbar->actions();
     const auto button = std::find_if(buttons.cbegin(), buttons.cend(),
         [&](const QAction *action) { return action->toolTip() == toolTip; });

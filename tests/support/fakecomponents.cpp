@@ -3,6 +3,8 @@
 #include "core/apperror.h"
 #include "store/textrules.h"
 
+#include <optional>
+
 FakeWebEngine::FakeWebEngine(QWidget *parent) : WebEngine(parent), m_view(new QWidget(parent))
 {
     m_view->setFocusPolicy(Qt::StrongFocus);
@@ -44,9 +46,19 @@ void FakeWebEngine::complete(const QString &address, const QString &title, int f
 
 QString FakeInetTransfer::openUrl(const QString &address)
 {
-    if (!documents.contains(address))
+    requested.append(address);
+    const std::optional<QString> document
+        = documents.contains(address) ? std::optional(documents.value(address)) : std::nullopt;
+    if (whileWaiting) {
+        const QPointer<FakeInetTransfer> self(this);
+        const int cancelsBefore = cancelCount;
+        std::exchange(whileWaiting, nullptr)();
+        if (!self || cancelCount != cancelsBefore)
+            throw AppError(ErrorNumber::TransferTimedOut, QStringLiteral("The transfer was cancelled."));
+    }
+    if (!document)
         throw AppError(ErrorNumber::TransferFailed, QStringLiteral("Host not found"));
-    return documents.value(address);
+    return *document;
 }
 
 FakeTextPane::FakeTextPane(QWidget *parent) : TextPane(parent), m_view(new QWidget(parent)) { }
@@ -66,6 +78,14 @@ void FakeTextPane::saveFile(const QString &path, int fileType)
     if (fileType != 1)
         throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call"));
     writeFileAtomically(path, toSystemCodePage(text()));
+}
+
+void FakeTextPane::selPrint(QPrinter *printer)
+{
+    if (printFails)
+        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("Device I/O error"));
+    ++printCount;
+    printedOn = printer;
 }
 
 void FakeMessages::showUntrapped(const AppError &error)

@@ -5,6 +5,7 @@
 #include "components/textpane.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
+#include "core/apperror.h"
 #include "fakedesktop.h"
 #include "fakedialogs.h"
 #include "fakemail.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 // A stand-in engine: records every call, answers from settable fields and raises its events on request.
 class FakeWebEngine : public WebEngine
@@ -37,7 +39,10 @@ public:
     QString locationURL() const override { return url; }
     // The document questions are not recorded; `failingCall` makes them fail all the same.
     QString bodyInnerHtml() override { return answer(QStringLiteral("BodyInnerHtml"), body); }
-    QStringList linkHrefs() override { return answer(QStringLiteral("LinkHrefs"), links); }
+    QStringList linkHrefs(qsizetype count) override
+    {
+        return answer(QStringLiteral("LinkHrefs"), links.mid(0, count));
+    }
     QString pageText() override { return answer(QStringLiteral("PageText"), text); }
     void saveAs(const QString &fileName) override { record(QStringLiteral("SaveAs ") + fileName); }
     void setFocus() override;
@@ -53,13 +58,23 @@ public:
     QString body;
     QStringList links;
     QString text;
+    // Runs once while the next document question waits for its answer, as events do for the real engine;
+    // it may close the window, which deletes this engine.
+    std::function<void()> whileAnswering;
 
 private:
     void record(const QString &call);
-    template<typename Answer> Answer answer(const QString &question, const Answer &value) const
+    template<typename Answer> Answer answer(const QString &question, const Answer &value)
     {
+        const Answer answered = value;
+        if (whileAnswering) {
+            const QPointer<FakeWebEngine> self(this);
+            std::exchange(whileAnswering, nullptr)();
+            if (!self)
+                throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page did not answer in time."));
+        }
         failIfAsked(question);
-        return value;
+        return answered;
     }
     void failIfAsked(const QString &question) const;
     QWidget *m_view;
@@ -74,7 +89,11 @@ public:
     void cancel() override { ++cancelCount; }
 
     QHash<QString, QString> documents;
+    QStringList requested;
     int cancelCount = 0;
+    // Runs once while the next transfer waits, as events do for the real one; it may close the window, which
+    // deletes this transfer. A cancel meanwhile ends the transfer with an error.
+    std::function<void()> whileWaiting;
 };
 
 // Keeps the text as the real pane does: paragraphs inside, CR LF when read back.
@@ -87,10 +106,12 @@ public:
     void setText(const QString &text) override;
     QString text() const override;
     void saveFile(const QString &path, int fileType) override;
-    void selPrint(QPrinter *) override { ++printCount; }
+    void selPrint(QPrinter *printer) override;
     void setFocus() override { m_view->setFocus(); }
 
     int printCount = 0;
+    QPrinter *printedOn = nullptr;
+    bool printFails = false;
 
 private:
     QWidget *m_view;
@@ -148,9 +169,11 @@ public:
     MemorySettingsStore store;
     FakeMessages messageLog;
     FakeMousePointer pointer;
-    FakeClipboard clipboardData;
-    FakeKeyboardEvents keyboard;
-    FakeWindowCapture capture;
+    // What the desktop fakes were asked, in order.
+    QStringList desktopLog;
+    FakeClipboard clipboardData {desktopLog};
+    FakeWindowCapture capture {desktopLog};
+    FakeKeyboardEvents keyboard {capture, clipboardData, desktopLog};
     FakeMailAutomation mail;
     QTemporaryDir directory;
 };

@@ -258,8 +258,12 @@ void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     m_requestedPaths.append(pathAndQuery);
     emit requestArrived(pathAndQuery);
 
-    if (!slow && guard)
-        guard->write(httpResponse(replyFor(path), headersOnly));
+    if (!slow && guard) {
+        const auto added = m_documents.constFind(path);
+        const Reply reply
+            = added == m_documents.cend() ? replyFor(path) : Reply {200, added->first, added->second};
+        guard->write(httpResponse(reply, headersOnly));
+    }
 }
 
 void TestServer::holdSlowResponse(QTcpSocket *socket, bool headersOnly)
@@ -278,4 +282,9 @@ void TestServer::answerHeldResponse(quint64 holdId)
     m_heldResponses.erase(it);
     if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState)
         held.socket->write(httpResponse(slowPage(), held.headersOnly));
+}
+
+void TestServer::addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body)
+{
+    m_documents.insert(path, {contentType, body});
 }

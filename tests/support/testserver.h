@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
 #include <map>
+#include <utility>
 
 class QAbstractHttpServer;
 class QHttpServerRequest;
@@ -39,6 +41,9 @@ public:
 
     void releaseSlow();
 
+    // Serves `body` as `contentType` at `path` from now on, before any fixture page of that path.
+    void addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body);
+
 signals:
     void requestArrived(const QString &pathAndQuery);
 
@@ -59,4 +64,5 @@ private:
     QStringList m_requestedPaths;
     std::map<quint64, HeldResponse> m_heldResponses;
     quint64 m_lastHoldId = 0;
+    QHash<QString, std::pair<QByteArray, QByteArray>> m_documents; // path: content type, body
 };

@@ -157,7 +157,7 @@ private slots:
     {
         BrowserFixture f;
         f.start();
-        const BrowserControls &c = f.controls();
+        const WindowControls c = f.controls();
         f.engine()->name = "Loaded";
         f.engine()->isBusy = true;
         QTRY_COMPARE(f.browser()->windowTitle(), QStringLiteral("Processing..."));
@@ -182,7 +182,7 @@ private slots:
     {
         BrowserFixture f;
         startAtHome(f);
-        const BrowserControls &c = f.controls();
+        const WindowControls c = f.controls();
         c.ctlWebBrowser->widget()->hide();
         c.Text1->widget()->show();
         c.Text1->setText("source");

@@ -67,7 +67,7 @@ private slots:
     {
         BrowserFixture f;
         f.start();
-        const BrowserControls &c = f.controls();
+        const WindowControls c = f.controls();
         QVERIFY(f.frame->frameToolBar()->isHidden());
         QVERIFY(c.Text1->widget()->isHidden());
         QVERIFY(!c.ctlWebBrowser->widget()->isHidden());
@@ -90,7 +90,7 @@ private slots:
     {
         BrowserFixture f;
         f.start();
-        const BrowserControls &c = f.controls();
+        const WindowControls c = f.controls();
         QCOMPARE(c.cboAddress->accessibleName(), QStringLiteral("Address"));
         QCOMPARE(c.cboLinksList->accessibleName(), QStringLiteral("Links"));
         QCOMPARE(c.cboFavoritesList->accessibleName(), QStringLiteral("Favourites"));

@@ -13,14 +13,14 @@
 namespace {
 
 // What a command can leave behind apart from the engine calls.
-enum class Effect { None, LinkPanelHidden, BrowserViewRestored, Stopped };
+enum class Effect { None, LinkPanelHidden, BrowserViewRestored, TextViewShown, Stopped };
 
 const QString QuietPage = QStringLiteral("Quiet page");
 
 // The window as a command leaves it: engine calls, busy timer, progress, caption and which controls show.
 QStringList outcome(const BrowserFixture &f)
 {
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     const auto shown
         = [&](QWidget *control) { return control->isVisibleTo(f.browser()) ? "shown" : "hidden"; };
     return {QStringLiteral("calls: ") + f.engine()->calls.join(QLatin1Char(',')),
@@ -114,26 +114,31 @@ void TestDispatcher::everyKeyRunsItsAction_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("engineCalls");
     QTest::addColumn<Effect>("effect");
+    QTest::addColumn<QString>("message");
 
     const QStringList none;
-    QTest::newRow("back") << "tbrBack" << QStringList {"GoBack"} << Effect::None;
-    QTest::newRow("forward") << "tbrForward" << QStringList {"GoForward"} << Effect::None;
-    QTest::newRow("stop") << "tbrStop" << QStringList {"Stop"} << Effect::Stopped;
-    QTest::newRow("refresh") << "tbrRefresh" << QStringList {"Refresh"} << Effect::None;
-    QTest::newRow("home") << "tbrHome" << QStringList {"GoHome"} << Effect::None;
-    QTest::newRow("search") << "tbrSearch" << QStringList {"GoSearch"} << Effect::None;
-    QTest::newRow("favourites list") << "tbrFavoritesList" << none << Effect::LinkPanelHidden;
-    QTest::newRow("print desktop") << "tbrPrintDesktop" << none << Effect::None;
-    QTest::newRow("capture desktop") << "tbrCapDesktop" << none << Effect::None;
-    QTest::newRow("inbox") << "tbrInbox" << none << Effect::None;
-    QTest::newRow("outbox") << "tbrOutbox" << none << Effect::None;
-    QTest::newRow("contacts") << "tbrContacts" << none << Effect::None;
-    QTest::newRow("display current document") << "tbrDisplayCurrHTMLDoc" << none << Effect::None;
-    QTest::newRow("list links") << "tbrListLinks" << none << Effect::None;
-    QTest::newRow("display link document") << "tbrDisplayLinkHTMLDoc" << none << Effect::None;
-    QTest::newRow("print document") << "tbrPrintHTMLDoc" << none << Effect::None;
-    QTest::newRow("save document") << "tbrSaveHTMLDoc" << none << Effect::None;
-    QTest::newRow("restore web browser") << "tbrRestoreWebBrowser" << none << Effect::BrowserViewRestored;
+    const QString NoTextYet = QStringLiteral("You have not yet fetched HTML document or HTML document empty");
+    QTest::newRow("back") << "tbrBack" << QStringList {"GoBack"} << Effect::None << "";
+    QTest::newRow("forward") << "tbrForward" << QStringList {"GoForward"} << Effect::None << "";
+    QTest::newRow("stop") << "tbrStop" << QStringList {"Stop"} << Effect::Stopped << "";
+    QTest::newRow("refresh") << "tbrRefresh" << QStringList {"Refresh"} << Effect::None << "";
+    QTest::newRow("home") << "tbrHome" << QStringList {"GoHome"} << Effect::None << "";
+    QTest::newRow("search") << "tbrSearch" << QStringList {"GoSearch"} << Effect::None << "";
+    QTest::newRow("favourites list") << "tbrFavoritesList" << none << Effect::LinkPanelHidden << "";
+    QTest::newRow("print desktop") << "tbrPrintDesktop" << none << Effect::None << "";
+    QTest::newRow("capture desktop") << "tbrCapDesktop" << none << Effect::None << "";
+    QTest::newRow("inbox") << "tbrInbox" << none << Effect::None << "";
+    QTest::newRow("outbox") << "tbrOutbox" << none << Effect::None << "";
+    QTest::newRow("contacts") << "tbrContacts" << none << Effect::None << "";
+    QTest::newRow("display current document")
+        << "tbrDisplayCurrHTMLDoc" << none << Effect::TextViewShown << "";
+    QTest::newRow("list links") << "tbrListLinks" << none << Effect::None << "No URL/address yet";
+    QTest::newRow("display link document")
+        << "tbrDisplayLinkHTMLDoc" << none << Effect::None << "No listed links yet";
+    QTest::newRow("print document") << "tbrPrintHTMLDoc" << none << Effect::None << NoTextYet;
+    QTest::newRow("save document") << "tbrSaveHTMLDoc" << none << Effect::None << NoTextYet;
+    QTest::newRow("restore web browser")
+        << "tbrRestoreWebBrowser" << none << Effect::BrowserViewRestored << "";
 }
 
 void TestDispatcher::everyKeyRunsItsAction()
@@ -141,13 +146,14 @@ void TestDispatcher::everyKeyRunsItsAction()
     QFETCH(QString, key);
     QFETCH(QStringList, engineCalls);
     QFETCH(Effect, effect);
+    QFETCH(QString, message);
 
     BrowserFixture f;
     f.start();
     settle(f);
     if (effect == Effect::BrowserViewRestored)
         showTextView(f);
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
 
     f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
 
@@ -162,14 +168,14 @@ void TestDispatcher::everyKeyRunsItsAction()
         QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Before"));
     }
     QCOMPARE(c.picLinksListContainer->isVisibleTo(f.browser()), effect != Effect::LinkPanelHidden);
-    QVERIFY(f.engine()->widget()->isVisibleTo(f.browser()));
-    QVERIFY(!f.textPane()->widget()->isVisibleTo(f.browser()));
+    QCOMPARE(f.engine()->widget()->isVisibleTo(f.browser()), effect != Effect::TextViewShown);
+    QCOMPARE(f.textPane()->widget()->isVisibleTo(f.browser()), effect == Effect::TextViewShown);
     if (effect == Effect::BrowserViewRestored) {
         QCOMPARE(f.textPane()->text(), QString());
         QVERIFY(c.mnuGo->menuAction()->isEnabled());
         QVERIFY(!c.mnuLinksSaveHTMLdoc->isEnabled());
     }
-    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.shown, message.isEmpty() ? QStringList() : QStringList {message});
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 
@@ -211,7 +217,7 @@ void TestDispatcher::stopStepsRunInOrderAndSetTheCaptionAtOnce()
     frame.load();
     frame.show();
     BrowserWindow *browser = frame.browserWindow();
-    const BrowserControls &c = browser->controls();
+    const WindowControls c(browser);
     QVERIFY(c.timer1->isActive());
     c.tbrProgress->setValue(55);
     components.watched->name = QuietPage;
@@ -265,7 +271,7 @@ void TestDispatcher::failingEngineCallIsSilent()
     f.start();
     settle(f);
     f.engine()->failingCall = call;
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
 
     actionNamed(f, item)->trigger();
 
@@ -377,7 +383,7 @@ void TestDispatcher::favoritesListHidesTheLinkPanel()
     BrowserFixture f;
     f.start();
     settle(f);
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     QVERIFY(c.picLinksListContainer->isVisibleTo(f.browser()));
 
     actionNamed(f, item)->trigger();
@@ -395,7 +401,7 @@ void TestDispatcher::animationClickRestoresBrowserViewWithoutDispatch()
     f.start();
     settle(f);
     showTextView(f);
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
 
     c.picAnimation->click();
 

@@ -48,7 +48,7 @@ struct Sizes
 
 Sizes sizesOf(const BrowserFixture &f)
 {
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     return {Twips::width(c.cboAddress), Twips::width(c.cboLinksList), Twips::width(f.engine()->widget()),
         Twips::height(f.engine()->widget()), Twips::width(f.textPane()->widget()),
         Twips::height(f.textPane()->widget())};
@@ -107,7 +107,7 @@ void TestLayout::resizeStretchesTheControls()
 
     resizeSubWindow(f, subWindowSize);
 
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     QWidget *engine = f.engine()->widget();
     QWidget *text = f.textPane()->widget();
     const float scaleWidth = Twips::scaleWidth(f.browser());
@@ -149,7 +149,7 @@ void TestLayout::linkComboReachesPastTheLinkPanelInAWideWindow()
     BrowserFixture f;
     f.start();
     resizeSubWindow(f, QSize(1400, 900));
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     const float scaleWidth = Twips::scaleWidth(f.browser());
     QVERIFY(scaleWidth > 11880 + 100);
 
@@ -164,7 +164,7 @@ void TestLayout::toolbarToggleMovesTheEngine()
 {
     BrowserFixture f;
     f.start();
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     QWidget *engine = f.engine()->widget();
     QCOMPARE(Twips::top(engine), 1350.0f);
     QVERIFY(c.mnuOptionsToolbar->isChecked());
@@ -222,7 +222,7 @@ void TestLayout::openingTheOptionsMenuCorrectsBothMarks()
 
     BrowserFixture f;
     f.start();
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     c.WebToolbar->setVisible(toolbarShown);
     f.frame->statusBar1()->setVisible(statusBarShown);
     c.mnuOptionsToolbar->setChecked(!toolbarShown);
@@ -251,7 +251,7 @@ void TestLayout::statusbarItemTogglesTheFrameStatusBar()
 
     BrowserFixture f;
     f.start();
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     QStatusBar *statusBar = f.frame->statusBar1();
     QVERIFY(!statusBar->isHidden());
     QVERIFY(!c.mnuOptionsStatusbar->isChecked());

@@ -1,12 +1,14 @@
 #include "browserfixture.h"
 #include "components/mousepointer.h"
+#include "core/apperror.h"
 #include "tools/mailfolders.h"
+#include "tools/toolwindow.h"
 
 #include <QAction>
 #include <QTest>
 
 // The Mail commands around a mail client in memory: the order of the calls, what the window's three mail
-// variables hold afterwards, and the error report box.
+// variables hold afterwards, the busy pointer and the error report box.
 class tst_MailFolders : public QObject
 {
     Q_OBJECT
@@ -15,18 +17,21 @@ private slots:
     void init();
     void cleanup();
 
-    void folderTextOpensItsFolderInAnyLetterCase_data();
-    void folderTextOpensItsFolderInAnyLetterCase();
+    void mailCommandOpensItsFolderAndLogsOff_data();
+    void mailCommandOpensItsFolderAndLogsOff();
     void clientThatIsNotRunningIsStartedFirst();
-    void otherFolderTextLogsOnAndOffWithoutAMessage_data();
-    void otherFolderTextLogsOnAndOffWithoutAMessage();
     void failureIsReportedAndLeavesTheObjectsItHad_data();
     void failureIsReportedAndLeavesTheObjectsItHad();
     void nextCommandAfterAFailureLogsOffAndDropsTheObjects();
-    void mailButtonsWorkInBothViews_data();
-    void mailButtonsWorkInBothViews();
+    void folderTextIsMatchedInAnyLetterCase_data();
+    void folderTextIsMatchedInAnyLetterCase();
+    void otherFolderTextLogsOnAndOffWithoutAMessage_data();
+    void otherFolderTextLogsOnAndOffWithoutAMessage();
 
 private:
+    // Clicks a Mail button, as the toolbar and the Mail menu items do.
+    void click(const QString &key);
+    // Runs the command with any folder text, in a window that only notes its error reports.
     void logon(const QString &folderText);
 
     std::unique_ptr<BrowserFixture> f;
@@ -47,6 +52,36 @@ QStringList opening(int folderType)
         QStringLiteral("GetDefaultFolder %1").arg(folderType), QStringLiteral("Display %1").arg(folderType)};
 }
 
+QStringList wholeCommand(int folderType)
+{
+    return QStringList {Attach, Namespace, Logon} + opening(folderType) + QStringList {Logoff};
+}
+
+// A window that notes the reports it is asked to show.
+class ReportNotingWindow : public ToolWindow
+{
+public:
+    explicit ReportNotingWindow(QWidget *window) : m_window(window) { }
+
+    QWidget *widget() override { return m_window; }
+    QString addressText() const override { return {}; }
+    void showLinkPanel() override { }
+    void clearLinks() override { }
+    void addLink(const QString &) override { }
+    void chooseFirstLink() override { }
+    QString linkText() const override { return {}; }
+    void SetBrowserMode(bool) override { }
+    void ErrMsgProc(const QString &procedureName, const AppError &error) override
+    {
+        reports.append(QStringLiteral("%1 %2").arg(procedureName).arg(error.number()));
+    }
+
+    QStringList reports;
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 void tst_MailFolders::init()
@@ -64,37 +99,46 @@ void tst_MailFolders::cleanup()
     f.reset();
 }
 
+void tst_MailFolders::click(const QString &key)
+{
+    f->browser()->dispatcher().buttonClick(f->controls().Buttons.item(key));
+}
+
 void tst_MailFolders::logon(const QString &folderText)
 {
-    FakeMailAutomation &mail = f->components.mail;
-    MailFolders folders({*f->browser(), f->browser()->state(), mail, f->components.pointer});
+    ReportNotingWindow window(f->browser());
+    MailFolders folders({window, f->browser()->state(), f->components.mail, f->components.pointer});
     folders.OutlookLogon(folderText);
+    QCOMPARE(window.reports, QStringList());
 }
 
-void tst_MailFolders::folderTextOpensItsFolderInAnyLetterCase_data()
+void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff_data()
 {
-    QTest::addColumn<QString>("folderText");
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<bool>("browserView");
     QTest::addColumn<int>("folderType");
 
-    QTest::newRow("Inbox") << "Inbox" << 6;
-    QTest::newRow("inbox") << "inbox" << 6;
-    QTest::newRow("INBOX") << "INBOX" << 6;
-    QTest::newRow("Outbox") << "Outbox" << 4;
-    QTest::newRow("oUTbOX") << "oUTbOX" << 4;
-    QTest::newRow("Contacts") << "Contacts" << 10;
-    QTest::newRow("contacts") << "contacts" << 10;
+    QTest::newRow("Inbox") << "mnuMailInbox" << true << 6;
+    QTest::newRow("Outbox") << "mnuMailOutbox" << true << 4;
+    QTest::newRow("Contacts") << "mnuMailContacts" << true << 10;
+    QTest::newRow("Inbox in text view") << "mnuMailInbox" << false << 6;
+    QTest::newRow("Outbox in text view") << "mnuMailOutbox" << false << 4;
+    QTest::newRow("Contacts in text view") << "mnuMailContacts" << false << 10;
 }
 
-void tst_MailFolders::folderTextOpensItsFolderInAnyLetterCase()
+void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff()
 {
-    QFETCH(QString, folderText);
+    QFETCH(QString, menuItem);
+    QFETCH(bool, browserView);
     QFETCH(int, folderType);
     const FakeMailAutomation &mail = f->components.mail;
+    f->browser()->viewModes().setBrowserMode(browserView);
+    QAction *item = f->browser()->findChild<QAction *>(menuItem);
+    QVERIFY(item && item->isEnabled());
 
-    logon(folderText);
+    item->trigger();
 
-    QCOMPARE(
-        mail.calls, QStringList({Attach, Namespace, Logon}) + opening(folderType) + QStringList {Logoff});
+    QCOMPARE(mail.calls, wholeCommand(folderType));
     const BrowserState &state = f->browser()->state();
     QVERIFY(!state.moOutlook);
     QVERIFY(!state.moNameSpace);
@@ -110,37 +154,12 @@ void tst_MailFolders::clientThatIsNotRunningIsStartedFirst()
 {
     f->components.mail.running = false;
 
-    logon(QStringLiteral("Inbox"));
+    click(QStringLiteral("tbrInbox"));
 
     QCOMPARE(f->components.mail.calls,
         QStringList({Attach, Start, Namespace, Logon}) + opening(6) + QStringList {Logoff});
     QCOMPARE(f->components.messageLog.shown, QStringList());
     QVERIFY(!f->browser()->state().moOutlook);
-}
-
-void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage_data()
-{
-    QTest::addColumn<QString>("folderText");
-
-    QTest::newRow("another folder") << "Calendar";
-    QTest::newRow("empty") << "";
-    QTest::newRow("blank before the name") << " Inbox";
-    QTest::newRow("the key") << "tbrInbox";
-}
-
-void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
-{
-    QFETCH(QString, folderText);
-    logon(QStringLiteral("Outbox"));
-    const std::shared_ptr<MailFolder> outbox = f->browser()->state().moFolder;
-    f->components.mail.calls.clear();
-
-    logon(folderText);
-
-    QCOMPARE(f->components.mail.calls, QStringList({Attach, Namespace, Logon, Logoff}));
-    QCOMPARE(f->components.messageLog.shown, QStringList());
-    QCOMPARE(f->browser()->state().moFolder, outbox);
-    QVERIFY(!f->browser()->state().moNameSpace);
 }
 
 void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad_data()
@@ -179,9 +198,7 @@ void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad_data()
                              << "this command's"
                              << "this command's"
                              << "this command's";
-    QTest::newRow("logoff") << "Logoff"
-                            << (QStringList {Attach, Namespace, Logon} + opening(6) + QStringList {Logoff})
-                            << "OutlookLogon\r\n440     Logoff failed"
+    QTest::newRow("logoff") << "Logoff" << wholeCommand(6) << "OutlookLogon\r\n440     Logoff failed"
                             << "this command's"
                             << "this command's"
                             << "this command's";
@@ -196,7 +213,7 @@ void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad()
     QFETCH(QString, nameSpace);
     QFETCH(QString, folder);
     FakeMailAutomation &mail = f->components.mail;
-    logon(QStringLiteral("Outbox"));
+    click(QStringLiteral("tbrOutbox"));
     const std::shared_ptr<MailFolder> earlierFolder = f->browser()->state().moFolder;
     mail.calls.clear();
     mail.lastApplication = nullptr;
@@ -208,7 +225,7 @@ void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad()
     mail.failingCall = failingCall;
     m_pointerDuringCalls.clear();
 
-    logon(QStringLiteral("Inbox"));
+    click(QStringLiteral("tbrInbox"));
 
     QCOMPARE(mail.calls, calls);
     QCOMPARE(f->components.messageLog.shown, QStringList {message});
@@ -224,48 +241,67 @@ void tst_MailFolders::nextCommandAfterAFailureLogsOffAndDropsTheObjects()
 {
     FakeMailAutomation &mail = f->components.mail;
     mail.failingCall = QStringLiteral("Display");
-    logon(QStringLiteral("Inbox"));
+    click(QStringLiteral("tbrInbox"));
     QVERIFY(f->browser()->state().moNameSpace);
     mail.failingCall.clear();
     mail.calls.clear();
 
-    logon(QStringLiteral("Contacts"));
+    click(QStringLiteral("tbrContacts"));
 
-    QCOMPARE(mail.calls, QStringList({Attach, Namespace, Logon}) + opening(10) + QStringList {Logoff});
+    QCOMPARE(mail.calls, wholeCommand(10));
     QVERIFY(!f->browser()->state().moOutlook);
     QVERIFY(!f->browser()->state().moNameSpace);
     QCOMPARE(f->browser()->state().moFolder, mail.lastFolder);
     QCOMPARE(f->components.messageLog.shown.size(), 1);
 }
 
-void tst_MailFolders::mailButtonsWorkInBothViews_data()
+void tst_MailFolders::folderTextIsMatchedInAnyLetterCase_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("browserView");
+    QTest::addColumn<QString>("folderText");
     QTest::addColumn<int>("folderType");
 
-    QTest::newRow("Inbox, browser view") << "tbrInbox" << true << 6;
-    QTest::newRow("Outbox, browser view") << "tbrOutbox" << true << 4;
-    QTest::newRow("Contacts, browser view") << "tbrContacts" << true << 10;
-    QTest::newRow("Inbox, text view") << "tbrInbox" << false << 6;
-    QTest::newRow("Outbox, text view") << "tbrOutbox" << false << 4;
-    QTest::newRow("Contacts, text view") << "tbrContacts" << false << 10;
+    QTest::newRow("inbox") << "inbox" << 6;
+    QTest::newRow("INBOX") << "INBOX" << 6;
+    QTest::newRow("oUTbOX") << "oUTbOX" << 4;
+    QTest::newRow("contacts") << "contacts" << 10;
+    QTest::newRow("CONTACTS") << "CONTACTS" << 10;
 }
 
-void tst_MailFolders::mailButtonsWorkInBothViews()
+void tst_MailFolders::folderTextIsMatchedInAnyLetterCase()
 {
-    QFETCH(QString, key);
-    QFETCH(bool, browserView);
+    QFETCH(QString, folderText);
     QFETCH(int, folderType);
-    f->browser()->SetBrowserMode(browserView);
-    QAction *button = f->controls().Buttons.item(key);
-    QVERIFY(button->isEnabled());
 
-    button->trigger();
+    logon(folderText);
 
-    QCOMPARE(f->components.mail.calls,
-        QStringList({Attach, Namespace, Logon}) + opening(folderType) + QStringList {Logoff});
+    QCOMPARE(f->components.mail.calls, wholeCommand(folderType));
     QCOMPARE(f->browser()->state().moFolder, f->components.mail.lastFolder);
+}
+
+void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage_data()
+{
+    QTest::addColumn<QString>("folderText");
+
+    QTest::newRow("another folder") << "Calendar";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank before the name") << " Inbox";
+    QTest::newRow("the key") << "tbrInbox";
+}
+
+void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
+{
+    QFETCH(QString, folderText);
+    click(QStringLiteral("tbrOutbox"));
+    const std::shared_ptr<MailFolder> outbox = f->browser()->state().moFolder;
+    f->components.mail.calls.clear();
+
+    logon(folderText);
+
+    QCOMPARE(f->components.mail.calls, QStringList({Attach, Namespace, Logon, Logoff}));
+    QCOMPARE(f->components.messageLog.shown, QStringList());
+    QCOMPARE(f->browser()->state().moFolder, outbox);
+    QVERIFY(!f->browser()->state().moNameSpace);
+    QCOMPARE(f->components.pointer.value(), MousePointer::Default);
 }
 
 QTEST_MAIN(tst_MailFolders)

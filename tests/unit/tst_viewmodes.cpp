@@ -175,7 +175,7 @@ void TestViewModes::restoreFromTextViewDiscardsTheTextAndCoversTheRow()
 {
     BrowserFixture f;
     f.start();
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     showTextView(f, QStringLiteral("<body>page source</body>"));
     c.picLinksListContainer->hide();
 
@@ -204,7 +204,7 @@ void TestViewModes::restoreInBrowserViewOnlyHidesTheTextPane()
 
     BrowserFixture f;
     f.start();
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     // The favourites row revealed, and text left in the pane.
     c.mnuFileFavoritesList->trigger();
     f.textPane()->setText(QStringLiteral("kept"));
@@ -224,7 +224,7 @@ void TestViewModes::listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay(
 {
     BrowserFixture f;
     f.start();
-    const BrowserControls &c = f.controls();
+    const WindowControls c = f.controls();
     showTextView(f, QStringLiteral("first document"));
 
     // List links switches the controls back to the engine and leaves the enabled states alone.

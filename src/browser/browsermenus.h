@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+struct Command;
+
+// The browser window's six menus with the menu item of every command in the command table.
+class BrowserMenus : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BrowserMenus(QWidget *window);
+
+    // The six menus in menu-bar order.
+    const QList<QMenu *> &menus() const { return m_menus; }
+    QMenu *menu(const QString &name) const { return m_menusByName.value(name); }
+
+    // Enables the menus that follow the view, and the items that have a view of their own.
+    void setView(bool browserView);
+    void setChecked(const QString &itemName, bool checked);
+    bool isChecked(const QString &itemName) const;
+
+signals:
+    void itemChosen(const Command &command);
+    void optionsOpened();
+
+private:
+    QList<QMenu *> m_menus;
+    QHash<QString, QMenu *> m_menusByName;
+    QHash<QString, QAction *> m_items;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// A page's title made into a file name that stays inside the directory it is saved in: path separators and
+// control characters become '_', bidirectional marks go, runs of dots shrink to one, leading and trailing
+// dots and blanks go, and the result is cut to at most kMaxSafeNameBytes bytes of UTF-8 at a character
+// boundary. An empty title, or one of dots and blanks only, gives the empty name.
+inline constexpr int kMaxSafeNameBytes = 200;
+QString safeFileName(const QString &title);

@@ -1,0 +1,235 @@
+// The Links commands on the real engine, transfer and text pane against a local server: body markup, link
+// lists, linked documents, failed fetches, and a user who does something else while a command waits.
+
+#include "browser/browserwindow.h"
+#include "components/mousepointer.h"
+#include "components/qtinettransfer.h"
+#include "components/qtwebengine.h"
+#include "components/textpane.h"
+#include "realenginefactory.h"
+#include "windowcontrols.h"
+#include "shell/framewindow.h"
+#include "testserver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int LoadTimeoutMs = 30000;
+
+struct EngineWindow
+{
+    TestServer server;
+    std::unique_ptr<RealEngineFactory> components;
+    std::unique_ptr<FrameWindow> frame;
+
+    void start()
+    {
+        QVERIFY(server.start());
+        components = std::make_unique<RealEngineFactory>(EngineSettings {
+            server.url("/page/Home").toString(), server.url("/page/Search").toString(), QDir::tempPath()});
+        frame = std::make_unique<FrameWindow>(*components, [] {});
+        frame->load();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(), QStringLiteral("Home"), LoadTimeoutMs);
+    }
+
+    BrowserWindow *browser() const { return frame->browserWindow(); }
+    WindowControls c() const { return WindowControls(browser()); }
+    QString caption() const { return browser()->windowTitle(); }
+    TextPane &pane() const { return *c().Text1; }
+
+    void open(const QString &path, const QString &title)
+    {
+        c().cboAddress->setEditText(server.url(path).toString());
+        QTest::keyClick(c().cboAddress, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(caption(), title, LoadTimeoutMs);
+    }
+
+    void trigger(const char *menuItem) const
+    {
+        browser()->findChild<QAction *>(QLatin1String(menuItem))->trigger();
+    }
+
+    void displayLink(const QString &address)
+    {
+        c().cboLinksList->setEditText(address);
+        trigger("mnuLinksDisplayLinkHTMLDoc");
+    }
+
+    bool inTextView() const
+    {
+        return c().Text1->widget()->isVisible() && !c().ctlWebBrowser->widget()->isVisible()
+            && c().Buttons.item(QStringLiteral("tbrSaveHTMLDoc"))->isEnabled();
+    }
+
+    QStringList listed() const
+    {
+        QStringList entries;
+        for (int i = 0; i < c().cboLinksList->count(); ++i)
+            entries.append(c().cboLinksList->itemText(i));
+        return entries;
+    }
+};
+
+} // namespace
+
+class TestDocumentToolsOnTheEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayCurrentShowsTheBodyMarkupOnly()
+    {
+        EngineWindow w;
+        w.start();
+        w.open("/page/Alpha", "Alpha");
+
+        w.trigger("mnuLinksDisplayCurrHTMLDoc");
+
+        QCOMPARE(w.pane().text(),
+            QStringLiteral("<h1>Alpha</h1><p>This is the test page Alpha.</p>"
+                           "<p><a href=\"/page/a\">Page a</a> <a href=\"/page/b\">Page b</a></p>"));
+        QVERIFY(w.inTextView());
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
+    }
+
+    void listLinksListsTheFirst101InDocumentOrder_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("expectedEntries");
+
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("101") << 101 << 101;
+        QTest::newRow("150") << 150 << 101;
+    }
+
+    void listLinksListsTheFirst101InDocumentOrder()
+    {
+        QFETCH(int, links);
+        QFETCH(int, expectedEntries);
+
+        EngineWindow w;
+        w.start();
+        w.open(QStringLiteral("/links/%1").arg(links), QStringLiteral("Links %1").arg(links));
+
+        w.trigger("mnuLinksListLinks");
+
+        QStringList expected;
+        for (int i = 0; i < expectedEntries; ++i)
+            expected.append(w.server.url(QStringLiteral("/page/link%1").arg(i)).toString());
+        QCOMPARE(w.listed(), expected);
+        QCOMPARE(w.c().cboLinksList->currentText(), expected.value(0));
+        QCOMPARE(w.components->messageLog.shown,
+            links == 0
+                ? QStringList {QStringLiteral("No links listed, try a different level or a different URL")}
+                : QStringList());
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
+    }
+
+    void displayLinkFetchesTheDocumentAsText_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expectedText");
+
+        QTest::newRow("plain text") << "/text/doc"
+                                    << "plain text doc\r\nsecond line\r\n";
+        QTest::newRow("HTTP 404") << "/nothing"
+                                  << "";
+        QTest::newRow("HTTP 500") << "/status/500"
+                                  << "";
+        QTest::newRow("refused connection") << "http://127.0.0.1:1/"
+                                            << "";
+        QTest::newRow("time-out") << "/slow"
+                                  << "";
+    }
+
+    void displayLinkFetchesTheDocumentAsText()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, expectedText);
+
+        EngineWindow w;
+        w.start();
+        qobject_cast<QtInetTransfer *>(w.c().ctlInet)->setTimeLimit(500);
+
+        w.displayLink(address.startsWith(u'/') ? w.server.url(address).toString() : address);
+
+        QCOMPARE(w.pane().text(), expectedText);
+        QVERIFY(w.inTextView());
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
+        QCOMPARE(w.components->messageLog.shown, QStringList());
+        w.server.releaseSlow();
+    }
+
+    // The user acts while a fetch of a held-back document waits: the window answers, and the overtaken
+    // command writes nothing when its answer comes.
+    void aSlowDocumentWhileTheUserActs_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("Display link doc again") << "again";
+        QTest::newRow("List links") << "list";
+        QTest::newRow("Go > Exit") << "exit";
+    }
+
+    void aSlowDocumentWhileTheUserActs()
+    {
+        QFETCH(QString, meanwhile);
+
+        EngineWindow w;
+        w.start();
+        w.open("/links/3", "Links 3");
+        connect(&w.server, &TestServer::requestArrived, w.frame.get(), [&](const QString &path) {
+            if (path != QLatin1String("/slow"))
+                return;
+            if (meanwhile == "again")
+                w.displayLink(w.server.url("/text/second").toString());
+            else if (meanwhile == "list")
+                w.trigger("mnuLinksListLinks");
+            else
+                w.trigger("mnuGoExit");
+        });
+
+        w.displayLink(w.server.url("/slow").toString());
+        w.server.releaseSlow();
+
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
+        QCOMPARE(w.components->messageLog.shown, QStringList());
+        QCOMPARE(w.components->messageLog.untrapped, QStringList());
+        if (meanwhile == "exit") {
+            QTRY_VERIFY(!w.browser());
+            return;
+        }
+        if (meanwhile == "again") {
+            QCOMPARE(w.pane().text(), QStringLiteral("plain text second\r\nsecond line\r\n"));
+            QVERIFY(w.inTextView());
+        } else {
+            QCOMPARE(w.listed().size(), 3);
+            QVERIFY(w.c().ctlWebBrowser->widget()->isVisible());
+            QVERIFY(!w.c().Text1->widget()->isVisible());
+        }
+    }
+
+    void theWindowClosesWhileTheEngineIsAsked()
+    {
+        EngineWindow w;
+        w.start();
+        w.open("/page/Alpha", "Alpha");
+        // Runs inside the wait: an engine's answer always comes after events have run once.
+        QTimer::singleShot(0, w.frame.get(), [&] { w.trigger("mnuGoExit"); });
+
+        w.trigger("mnuLinksDisplayCurrHTMLDoc");
+
+        QTRY_VERIFY(!w.browser());
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
+        QCOMPARE(w.components->messageLog.untrapped, QStringList());
+    }
+};
+
+TARNWICK_ENGINE_TEST_MAIN(TestDocumentToolsOnTheEngine)
+#include "tst_enginedocumenttools.moc"

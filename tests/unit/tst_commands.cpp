@@ -1,0 +1,57 @@
+#include "browser/commands.h"
+#include "browserfixture.h"
+
+#include <QSet>
+#include <QTest>
+
+// The command table is the one place a command is spelled: every button and menu item of the window must
+// come from a row, and every row must reach a handler.
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyRowHasAHandlerAndUniqueNames()
+    {
+        QSet<QString> keys;
+        QSet<QString> items;
+        for (const Command &command : commandTable()) {
+            QVERIFY2(command.handler, command.menuItem);
+            QVERIFY2(!items.contains(QLatin1String(command.menuItem)), command.menuItem);
+            items.insert(QLatin1String(command.menuItem));
+            if (*command.key) {
+                QVERIFY2(!keys.contains(QString::fromLatin1(command.key).toUpper()), command.key);
+                keys.insert(QString::fromLatin1(command.key).toUpper());
+                QVERIFY2(*command.toolTip, command.key);
+            }
+            const bool routedThroughButton = command.route != MenuRoute::RunHandler;
+            QVERIFY2(!routedThroughButton || *command.key, command.menuItem);
+        }
+    }
+
+    void everyButtonAndMenuItemOfTheWindowComesFromTheTable()
+    {
+        BrowserFixture f;
+        f.start();
+        QSet<QString> keys;
+        QSet<QString> items;
+        for (const Command &command : commandTable()) {
+            keys.insert(QLatin1String(command.key));
+            items.insert(QLatin1String(command.menuItem));
+        }
+        for (const QAction *button : f.controls().WebToolbar->actions()) {
+            if (!button->isSeparator())
+                QVERIFY2(keys.contains(button->property("Key").toString()), qPrintable(button->toolTip()));
+        }
+        for (const QMenu *menu : f.browser()->menus()) {
+            for (const QAction *item : menu->actions()) {
+                if (item->isSeparator() || item->objectName().startsWith(QLatin1String("mnuURLHistory(")))
+                    continue;
+                QVERIFY2(items.contains(item->objectName()), qPrintable(item->objectName()));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"

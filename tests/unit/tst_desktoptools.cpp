@@ -1,0 +1,680 @@
+#include "browserfixture.h"
+#include "components/picturefile.h"
+#include "components/qtclipboard.h"
+#include "components/qtwindowcapture.h"
+#include "core/apperror.h"
+#include "tools/safefilename.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+enum class CopyCommand { PrintDesktop, CaptureDesktop, SaveDesktopFromClip };
+enum class Route { MenuItem, ToolbarButton };
+
+const QString PrintName = QStringLiteral("mnuCopyPrintDesktop_Click");
+const QString CaptureName = QStringLiteral("mnuCopyCapDeskTop_Click");
+const QString FromClipName = QStringLiteral("mnuCopySaveDesktopFromClip_Click");
+
+void run(BrowserFixture &f, CopyCommand command, Route route = Route::MenuItem)
+{
+    const WindowControls c = f.controls();
+    if (route == Route::ToolbarButton) {
+        const QString key = command == CopyCommand::PrintDesktop ? QStringLiteral("tbrPrintDesktop")
+                                                             : QStringLiteral("tbrCapDesktop");
+        f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
+        return;
+    }
+    switch (command) {
+    case CopyCommand::PrintDesktop:
+        return c.mnuCopyPrintDesktop->trigger();
+    case CopyCommand::CaptureDesktop:
+        return c.mnuCopyCapDeskTop->trigger();
+    case CopyCommand::SaveDesktopFromClip:
+        return c.mnuCopySaveDesktopFromClip->trigger();
+    }
+}
+
+QImage somePicture(Qt::GlobalColor colour)
+{
+    QImage picture(QSize(12, 8), QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// The four format questions of the clipboard test, in their order.
+const QStringList ClipboardTest = {QStringLiteral("GetFormat 2"), QStringLiteral("GetFormat 3"),
+    QStringLiteral("GetFormat 8"), QStringLiteral("GetFormat 9")};
+
+// Alt pressed, PrintScreen pressed, Alt released, each followed by one pass of the event loop; the picture of
+// the active window reaches the clipboard with PrintScreen.
+const QStringList CaptureSteps = {QStringLiteral("Clear"), QStringLiteral("keybd_event 18 0 0 0"),
+    QStringLiteral("DoEvents"), QStringLiteral("keybd_event 44 1 0 0"), QStringLiteral("activeWindow"),
+    QStringLiteral("setPicture"), QStringLiteral("DoEvents"), QStringLiteral("keybd_event 18 0 2 0"),
+    QStringLiteral("DoEvents"), QStringLiteral("GetData 0"), QStringLiteral("Clear")};
+
+QStringList filesIn(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDesktopTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printDesktopPrintsTheWindowOnTheChosenPrinter_data();
+    void printDesktopPrintsTheWindowOnTheChosenPrinter();
+    void printDesktopReportsAllButACancel_data();
+    void printDesktopReportsAllButACancel();
+
+    void captureSavesTheActiveWindowThroughTheClipboard_data();
+    void captureSavesTheActiveWindowThroughTheClipboard();
+    void cancelledCaptureLeavesTheClipboardAsItWas_data();
+    void cancelledCaptureLeavesTheClipboardAsItWas();
+    void clipboardTestWantsAPictureFormat_data();
+    void clipboardTestWantsAPictureFormat();
+    void captureFailuresAreReportedUnderTheCommandsName_data();
+    void captureFailuresAreReportedUnderTheCommandsName();
+
+    void keyLayerCapturesOnlyOnAltPrintScreen_data();
+    void keyLayerCapturesOnlyOnAltPrintScreen();
+    void clipboardFormatsMapToMimeTypes_data();
+    void clipboardFormatsMapToMimeTypes();
+    void systemClipboardHoldsAPictureUntilCleared();
+    void withoutAScreenToReadTheActiveWindowRendersItself();
+    void pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data();
+    void pictureSaveKeepsTheNameAndTakesTheFormatFromIt();
+    void pictureSaveThatCannotWriteLeavesNoFile();
+
+    void safeFileNameRules_data();
+    void safeFileNameRules();
+    void saveScreenTextWritesThePageTextInTheDownloadDirectory_data();
+    void saveScreenTextWritesThePageTextInTheDownloadDirectory();
+    void saveScreenTextNeverOverwrites_data();
+    void saveScreenTextNeverOverwrites();
+    void saveScreenTextFailureChangesNothing_data();
+    void saveScreenTextFailureChangesNothing();
+};
+
+void TestDesktopTools::printDesktopPrintsTheWindowOnTheChosenPrinter_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::newRow("menu item") << Route::MenuItem;
+    QTest::newRow("toolbar button") << Route::ToolbarButton;
+}
+
+void TestDesktopTools::printDesktopPrintsTheWindowOnTheChosenPrinter()
+{
+    QFETCH(Route, route);
+    BrowserFixture f;
+    f.start();
+    FakeCommonDialog &dialog = *f.components.dialog;
+    f.components.clipboardData.picture = somePicture(Qt::red);
+
+    run(f, CopyCommand::PrintDesktop, route);
+
+    QCOMPARE(dialog.shown, QStringList {"Printer Print 258"});
+    QCOMPARE(dialog.DialogTitle, QStringLiteral("Print"));
+    QVERIFY(dialog.CancelError);
+    QCOMPARE(dialog.Flags, 258);
+    QCOMPARE(f.components.capture.printCount, 1);
+    QCOMPARE(f.components.capture.printedWindow, static_cast<QWidget *>(f.browser()));
+    QCOMPARE(f.components.capture.printedOn, &dialog.printer);
+    QCOMPARE(f.components.desktopLog, QStringList {"printWindow"});
+    QCOMPARE(f.components.clipboardData.picture, somePicture(Qt::red));
+    QVERIFY(!f.browser()->state().moDialog);
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+void TestDesktopTools::printDesktopReportsAllButACancel_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("cancelled: nothing printed, nothing shown") << true << QStringList();
+    QTest::newRow("printer fails: the error report box")
+        << false << QStringList {PrintName + "\r\n57     The printer cannot be used."};
+}
+
+void TestDesktopTools::printDesktopReportsAllButACancel()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, messages);
+    BrowserFixture f;
+    f.start();
+    f.components.dialog->cancelNext = cancel;
+    f.components.capture.failing = !cancel;
+
+    run(f, CopyCommand::PrintDesktop);
+
+    QCOMPARE(f.components.capture.printCount, 0);
+    QCOMPARE(f.components.messageLog.shown, messages);
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+    QCOMPARE(f.browser()->state().moDialog.data(), static_cast<CommonDialog *>(f.components.dialog.data()));
+}
+
+void TestDesktopTools::captureSavesTheActiveWindowThroughTheClipboard_data()
+{
+    QTest::addColumn<CopyCommand>("command");
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
+
+    QTest::newRow("capture, menu item, no extension: PNG")
+        << CopyCommand::CaptureDesktop << Route::MenuItem << "shot" << QByteArray("png");
+    QTest::newRow("capture, toolbar button, .bmp: BMP")
+        << CopyCommand::CaptureDesktop << Route::ToolbarButton << "shot.bmp" << QByteArray("bmp");
+    QTest::newRow("save from clipboard, picture there: PNG")
+        << CopyCommand::SaveDesktopFromClip << Route::MenuItem << "shot.png" << QByteArray("png");
+}
+
+void TestDesktopTools::captureSavesTheActiveWindowThroughTheClipboard()
+{
+    QFETCH(CopyCommand, command);
+    QFETCH(Route, route);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    BrowserFixture f;
+    f.start();
+    FakeCommonDialog &dialog = *f.components.dialog;
+    const QString target = f.components.directory.filePath(fileName);
+    dialog.saveAnswer = target;
+    dialog.FileName = QStringLiteral("left from before");
+    f.components.clipboardData.picture = somePicture(Qt::red);
+    f.components.capture.window = somePicture(Qt::blue);
+
+    run(f, command, route);
+
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+    QCOMPARE(dialog.shown, QStringList {"Save  2 "});
+    QCOMPARE(dialog.Flags, 2);
+    QCOMPARE(dialog.FileName, target);
+    const QStringList expected
+        = (command == CopyCommand::SaveDesktopFromClip ? ClipboardTest : QStringList()) + CaptureSteps;
+    QCOMPARE(f.components.desktopLog, expected);
+
+    QImageReader saved(target);
+    QCOMPARE(saved.format(), format);
+    QCOMPARE(saved.read().convertToFormat(QImage::Format_RGB32), somePicture(Qt::blue));
+    QVERIFY(f.components.clipboardData.isEmpty());
+    QVERIFY(!f.browser()->state().moDialog);
+}
+
+void TestDesktopTools::cancelledCaptureLeavesTheClipboardAsItWas_data()
+{
+    QTest::addColumn<CopyCommand>("command");
+    QTest::addColumn<bool>("afterPrint");
+
+    QTest::newRow("capture, cancel error off") << CopyCommand::CaptureDesktop << false;
+    QTest::newRow("capture, after a print: cancel error on") << CopyCommand::CaptureDesktop << true;
+    QTest::newRow("save from clipboard, cancel error off") << CopyCommand::SaveDesktopFromClip << false;
+    QTest::newRow("save from clipboard, after a print: cancel error on")
+        << CopyCommand::SaveDesktopFromClip << true;
+}
+
+void TestDesktopTools::cancelledCaptureLeavesTheClipboardAsItWas()
+{
+    QFETCH(CopyCommand, command);
+    QFETCH(bool, afterPrint);
+    BrowserFixture f;
+    f.start();
+    FakeCommonDialog &dialog = *f.components.dialog;
+    if (afterPrint)
+        run(f, CopyCommand::PrintDesktop);
+    f.components.clipboardData.picture = somePicture(Qt::red);
+    f.components.desktopLog.clear();
+    dialog.shown.clear();
+    dialog.cancelNext = true;
+
+    run(f, command);
+
+    QCOMPARE(dialog.shown, QStringList {afterPrint ? "Save Print 2 " : "Save  2 "});
+    QCOMPARE(f.components.clipboardData.picture, somePicture(Qt::red));
+    QCOMPARE(f.components.clipboardData.clearCount, 0);
+    QCOMPARE(f.components.keyboard.events, QStringList());
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+    // A cancel that raised the cancel error ends through the error path, which leaves the dialog in use.
+    QCOMPARE(bool(f.browser()->state().moDialog), afterPrint);
+}
+
+void TestDesktopTools::clipboardTestWantsAPictureFormat_data()
+{
+    QTest::addColumn<QList<int>>("formats");
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("empty") << QList<int>() << false << false;
+    QTest::newRow("text only") << QList<int>() << true << false;
+    QTest::newRow("bitmap") << QList<int> {2, 8} << false << true;
+    QTest::newRow("vector picture only") << QList<int> {3} << false << true;
+    QTest::newRow("palette only") << QList<int> {9} << false << true;
+    QTest::newRow("text and a palette") << QList<int> {9} << true << true;
+}
+
+void TestDesktopTools::clipboardTestWantsAPictureFormat()
+{
+    QFETCH(QList<int>, formats);
+    QFETCH(bool, text);
+    QFETCH(bool, passes);
+    BrowserFixture f;
+    f.start();
+    FakeClipboard &clipboard = f.components.clipboardData;
+    clipboard.otherFormats = formats;
+    clipboard.holdsText = text;
+    // The dialog answers with no name, which ends the command before the clipboard is touched.
+    f.components.dialog->saveAnswer = QString();
+
+    run(f, CopyCommand::SaveDesktopFromClip);
+
+    QCOMPARE(f.components.desktopLog, ClipboardTest);
+    QCOMPARE(f.components.dialog->shown.size(), passes ? 1 : 0);
+    QCOMPARE(f.components.messageLog.shown,
+        passes ? QStringList() : QStringList {QStringLiteral("No picture in clipboard yet")});
+    QCOMPARE(clipboard.otherFormats, formats);
+    QCOMPARE(clipboard.holdsText, text);
+    QVERIFY(!f.browser()->state().moDialog);
+}
+
+void TestDesktopTools::captureFailuresAreReportedUnderTheCommandsName_data()
+{
+    QTest::addColumn<CopyCommand>("command");
+    QTest::addColumn<bool>("captureFails");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("capture, no picture")
+        << CopyCommand::CaptureDesktop << true << CaptureName + "\r\n380     Invalid picture";
+    QTest::newRow("capture, file cannot be written")
+        << CopyCommand::CaptureDesktop << false << CaptureName + "\r\n75     Cannot write the file ";
+    QTest::newRow("save from clipboard, no picture")
+        << CopyCommand::SaveDesktopFromClip << true << FromClipName + "\r\n380     Invalid picture";
+    QTest::newRow("save from clipboard, file cannot be written")
+        << CopyCommand::SaveDesktopFromClip << false << FromClipName + "\r\n75     Cannot write the file ";
+}
+
+void TestDesktopTools::captureFailuresAreReportedUnderTheCommandsName()
+{
+    QFETCH(CopyCommand, command);
+    QFETCH(bool, captureFails);
+    QFETCH(QString, report);
+    BrowserFixture f;
+    f.start();
+    const QString target = captureFails ? f.components.directory.filePath(QStringLiteral("shot.png"))
+                                        : f.components.directory.filePath(QStringLiteral("missing/shot.png"));
+    f.components.dialog->saveAnswer = target;
+    f.components.clipboardData.picture = somePicture(Qt::red);
+    f.components.capture.window = somePicture(Qt::blue);
+    f.components.capture.failing = captureFails;
+
+    run(f, command);
+
+    QCOMPARE(f.components.messageLog.shown.size(), 1);
+    QVERIFY2(f.components.messageLog.shown.constFirst().startsWith(report),
+        qPrintable(f.components.messageLog.shown.constFirst()));
+    QVERIFY(!QFile::exists(target));
+    // The clipboard stays as the failure found it: emptied, or holding the new capture.
+    QCOMPARE(f.components.clipboardData.picture, captureFails ? QImage() : somePicture(Qt::blue));
+    QCOMPARE(f.components.clipboardData.clearCount, 1);
+    QCOMPARE(f.browser()->state().moDialog.data(), static_cast<CommonDialog *>(f.components.dialog.data()));
+}
+
+void TestDesktopTools::keyLayerCapturesOnlyOnAltPrintScreen_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("captures");
+
+    QTest::newRow("alt down, print screen down, alt up") << "18 down, 44 down, 18 up" << 1;
+    QTest::newRow("the sequence twice: print screen is never released")
+        << "18 down, 44 down, 18 up, 18 down, 44 down, 18 up" << 2;
+    QTest::newRow("print screen alone") << "44 down" << 0;
+    QTest::newRow("alt alone") << "18 down, 18 up" << 0;
+    QTest::newRow("print screen before alt") << "44 down, 18 down, 18 up" << 0;
+    QTest::newRow("alt released before print screen") << "18 down, 18 up, 44 down" << 0;
+    QTest::newRow("print screen released while alt is down") << "18 down, 44 up, 18 up" << 0;
+    QTest::newRow("alt with another key") << "18 down, 65 down, 65 up, 18 up" << 0;
+    QTest::newRow("another key between alt and print screen") << "18 down, 65 down, 44 down" << 1;
+}
+
+void TestDesktopTools::keyLayerCapturesOnlyOnAltPrintScreen()
+{
+    QFETCH(QString, events);
+    QFETCH(int, captures);
+    QStringList log;
+    FakeClipboard clipboard(log);
+    FakeWindowCapture capture(log);
+    QtKeyboardEvents keyboard(capture, clipboard);
+
+    for (const QString &event : events.split(QStringLiteral(", "))) {
+        const auto key = std::uint8_t(event.section(QLatin1Char(' '), 0, 0).toUInt());
+        const bool up = event.endsWith(QLatin1String("up"));
+        keyboard.keybd_event(
+            key, key == KeyboardEvents::VK_SNAPSHOT ? 1 : 0, up ? KeyboardEvents::KEYEVENTF_KEYUP : 0, 0);
+    }
+
+    QCOMPARE(log.count(QStringLiteral("activeWindow")), captures);
+    QCOMPARE(log.count(QStringLiteral("setPicture")), captures);
+    QCOMPARE(clipboard.picture.isNull(), captures == 0);
+}
+
+void TestDesktopTools::clipboardFormatsMapToMimeTypes_data()
+{
+    QTest::addColumn<QStringList>("mimeTypes");
+    QTest::addColumn<QList<int>>("formats");
+
+    QTest::newRow("text") << QStringList {"text/plain", "text/html"} << QList<int>();
+    QTest::newRow("PNG") << QStringList {"image/png"} << QList<int> {2, 8};
+    QTest::newRow("BMP among text") << QStringList {"text/plain", "image/bmp"} << QList<int> {2, 8};
+    QTest::newRow("Qt's own picture") << QStringList {"application/x-qt-image"} << QList<int> {2, 8};
+    QTest::newRow("SVG") << QStringList {"image/svg+xml"} << QList<int> {3};
+    QTest::newRow("EMF") << QStringList {"image/x-emf"} << QList<int> {3};
+    QTest::newRow("WMF") << QStringList {"image/x-wmf"} << QList<int> {3};
+    QTest::newRow("colour") << QStringList {"application/x-color"} << QList<int> {9};
+    QTest::newRow("SVG and PNG") << QStringList {"image/svg+xml", "image/png"} << QList<int> {2, 3, 8};
+    QTest::newRow("nothing") << QStringList() << QList<int>();
+}
+
+void TestDesktopTools::clipboardFormatsMapToMimeTypes()
+{
+    QFETCH(QStringList, mimeTypes);
+    QFETCH(QList<int>, formats);
+
+    QList<int> carried;
+    for (const int format : {0, 1, 2, 3, 8, 9, 14})
+        if (QtClipboard::carries(mimeTypes, format))
+            carried.append(format);
+    QCOMPARE(carried, formats);
+}
+
+void TestDesktopTools::systemClipboardHoldsAPictureUntilCleared()
+{
+    QtClipboard clipboard;
+    QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
+    for (const int format : {2, 3, 8, 9})
+        QVERIFY(!clipboard.GetFormat(format));
+    QVERIFY_THROWS_EXCEPTION(AppError, clipboard.GetData(Clipboard::AnyPicture));
+
+    clipboard.setPicture(somePicture(Qt::green));
+    QVERIFY(clipboard.GetFormat(Clipboard::CF_BITMAP));
+    QVERIFY(clipboard.GetFormat(Clipboard::CF_DIB));
+    QCOMPARE(clipboard.GetData(Clipboard::AnyPicture).convertToFormat(QImage::Format_RGB32),
+        somePicture(Qt::green));
+
+    clipboard.Clear();
+    QVERIFY(!clipboard.GetFormat(Clipboard::CF_BITMAP));
+    QVERIFY_THROWS_EXCEPTION(AppError, clipboard.GetData(Clipboard::AnyPicture));
+}
+
+void TestDesktopTools::withoutAScreenToReadTheActiveWindowRendersItself()
+{
+    QtWindowCapture capture;
+    QVERIFY_THROWS_EXCEPTION(AppError, capture.activeWindow());
+
+    QWidget window;
+    window.resize(120, 80);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, Qt::magenta);
+    window.setPalette(colours);
+    window.setAutoFillBackground(true);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const QImage picture = capture.activeWindow();
+
+    QCOMPARE(picture.size(), QSize(120, 80));
+    QCOMPARE(picture.pixelColor(60, 40), QColor(Qt::magenta));
+}
+
+void TestDesktopTools::pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
+
+    QTest::newRow("no extension") << "shot" << QByteArray("png");
+    QTest::newRow(".png") << "shot.png" << QByteArray("png");
+    QTest::newRow(".JPG in capitals") << "shot.JPG" << QByteArray("jpeg");
+    QTest::newRow(".bmp") << "shot.bmp" << QByteArray("bmp");
+    QTest::newRow("unknown extension") << "shot.xyz" << QByteArray("png");
+    QTest::newRow("only the last extension counts") << "shot.bmp.txt" << QByteArray("png");
+    QTest::newRow("a name with blanks and dots") << "my shot. v2" << QByteArray("png");
+}
+
+void TestDesktopTools::pictureSaveKeepsTheNameAndTakesTheFormatFromIt()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(fileName);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older, longer file of other bytes") > 0);
+    old.close();
+
+    savePicture(somePicture(Qt::yellow), path);
+
+    QCOMPARE(filesIn(directory.path()), QStringList {fileName});
+    QImageReader saved(path);
+    QCOMPARE(saved.format(), format);
+    QCOMPARE(saved.read().size(), QSize(12, 8));
+}
+
+void TestDesktopTools::pictureSaveThatCannotWriteLeavesNoFile()
+{
+    QTemporaryDir directory;
+    try {
+        savePicture(somePicture(Qt::yellow), directory.filePath(QStringLiteral("missing/shot.png")));
+        QFAIL("the save did not fail");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
+    }
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, savePicture(QImage(), directory.filePath(QStringLiteral("empty.png"))));
+    QCOMPARE(QDir(directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+void TestDesktopTools::safeFileNameRules_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain") << "Tarnwick home"
+                           << "Tarnwick home";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("dot") << "."
+                         << "";
+    QTest::newRow("dot dot") << ".."
+                             << "";
+    QTest::newRow("parent path") << "../../x"
+                                 << "_._x";
+    QTest::newRow("absolute path") << "/etc/passwd"
+                                   << "_etc_passwd";
+    QTest::newRow("separator") << "a/b"
+                               << "a_b";
+    QTest::newRow("backslash") << "a\\..\\b"
+                               << "a_._b";
+    QTest::newRow("dots inside and at the end") << "Loading... please wait..."
+                                                << "Loading. please wait";
+    QTest::newRow("hidden-file title") << ".profile"
+                                       << "profile";
+    QTest::newRow("newlines and tab") << "line one\nline two\r\n\tend"
+                                      << "line one_line two___end";
+    QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b", 3) << "a_b";
+    QTest::newRow("C1 control") << QString::fromUtf16(u"a\u0085b") << "a_b";
+    QTest::newRow("right-to-left override")
+        << QString::fromUtf16(u"invoice\u202Etxt.exe") << "invoicetxt.exe";
+    QTest::newRow("right-to-left marks")
+        << QString::fromUtf16(u"\u200F\u200E\u2067name\u2069\u061C") << "name";
+    QTest::newRow("blanks around") << "  title  "
+                                   << "title";
+    QTest::newRow("non-Latin kept") << QString::fromUtf16(u"Ünïcødé 日本語 🙂")
+                                    << QString::fromUtf16(u"Ünïcødé 日本語 🙂");
+    QTest::newRow("1,000 characters") << QString(1000, u'a') << QString(200, u'a');
+    QTest::newRow("two-byte characters cut whole") << QString(1000, u'é') << QString(100, u'é');
+    QTest::newRow("three-byte characters cut whole") << QString(1000, u'日') << QString(66, u'日');
+    QTest::newRow("four-byte characters cut whole")
+        << QString::fromUtf16(u"🙂").repeated(100) << QString::fromUtf16(u"🙂").repeated(50);
+    QTest::newRow("cut before a trailing dot") << QString(199, u'a') + ".." + "b" << QString(199, u'a');
+}
+
+void TestDesktopTools::safeFileNameRules()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+
+    const QString safe = safeFileName(title);
+
+    QCOMPARE(safe, name);
+    QVERIFY(safe.toUtf8().size() <= kMaxSafeNameBytes);
+    QVERIFY(!safe.contains(QLatin1String("..")));
+    QVERIFY(!safe.contains(u'/'));
+}
+
+void TestDesktopTools::saveScreenTextWritesThePageTextInTheDownloadDirectory_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("plain title") << "Page one"
+                                 << "Page one.txt";
+    QTest::newRow("empty title") << ""
+                                 << ".txt";
+    QTest::newRow("parent path") << "../../x"
+                                 << "_._x.txt";
+    QTest::newRow("absolute path") << "/tmp/x"
+                                   << "_tmp_x.txt";
+    QTest::newRow("NUL and newline") << QString::fromUtf16(u"a\u0000b\nc", 5) << "a_b_c.txt";
+    QTest::newRow("1,000 characters") << QString(1000, u'x') << QString(200, u'x') + ".txt";
+}
+
+void TestDesktopTools::saveScreenTextWritesThePageTextInTheDownloadDirectory()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    BrowserFixture f;
+    f.start();
+    f.engine()->name = title;
+    f.engine()->text = QString::fromUtf16(u"First line\nZweite Zeile: Grüße ✓\n");
+    f.engine()->calls.clear();
+    const QString downloads = f.components.downloadDirectory();
+
+    f.controls().mnuCopySaveTextFromClip->trigger();
+
+    QCOMPARE(filesIn(downloads), QStringList {fileName});
+    QCOMPARE(contentOf(QDir(downloads).filePath(fileName)), f.engine()->text.toUtf8());
+    // Nothing else anywhere: only the download directory was added to the program directory.
+    QCOMPARE(
+        QDir(f.components.directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList {"Downloads", "Favorites.txt"}));
+    QCOMPARE(f.engine()->calls, QStringList());
+    QCOMPARE(f.components.dialog->shown, QStringList());
+    QCOMPARE(f.components.desktopLog, QStringList());
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+void TestDesktopTools::saveScreenTextNeverOverwrites_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("danglingLink");
+
+    QTest::newRow("named page") << "Page" << QStringList {"Page.txt", "Page (1).txt", "Page (2).txt"}
+                                << false;
+    QTest::newRow("empty title") << "" << QStringList {".txt", "(1).txt", "(2).txt"} << false;
+    QTest::newRow("a link to nowhere is not followed")
+        << "Page" << QStringList {"Page.txt", "Page (1).txt", "Page (2).txt"} << true;
+}
+
+void TestDesktopTools::saveScreenTextNeverOverwrites()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, names);
+    QFETCH(bool, danglingLink);
+    BrowserFixture f;
+    f.start();
+    const QDir downloads(f.components.downloadDirectory());
+    QVERIFY(QDir().mkpath(downloads.path()));
+    const QString elsewhere = f.components.directory.filePath(QStringLiteral("elsewhere.txt"));
+    if (danglingLink) {
+        QVERIFY(QFile::link(elsewhere, downloads.filePath(names.at(0))));
+    } else {
+        QFile existing(downloads.filePath(names.at(0)));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("kept") == 4);
+    }
+    f.engine()->name = title;
+
+    f.engine()->text = QStringLiteral("second");
+    f.controls().mnuCopySaveTextFromClip->trigger();
+    f.engine()->text = QStringLiteral("third");
+    f.controls().mnuCopySaveTextFromClip->trigger();
+
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(filesIn(downloads.path()), sorted);
+    if (danglingLink)
+        QVERIFY(!QFile::exists(elsewhere));
+    else
+        QCOMPARE(contentOf(downloads.filePath(names.at(0))), QByteArray("kept"));
+    QCOMPARE(contentOf(downloads.filePath(names.at(1))), QByteArray("second"));
+    QCOMPARE(contentOf(downloads.filePath(names.at(2))), QByteArray("third"));
+}
+
+void TestDesktopTools::saveScreenTextFailureChangesNothing_data()
+{
+    QTest::addColumn<bool>("pageTextFails");
+    QTest::addColumn<bool>("directoryIsAFile");
+
+    QTest::newRow("the page does not give its text") << true << false;
+    QTest::newRow("the download directory cannot be made") << false << true;
+}
+
+void TestDesktopTools::saveScreenTextFailureChangesNothing()
+{
+    QFETCH(bool, pageTextFails);
+    QFETCH(bool, directoryIsAFile);
+    BrowserFixture f;
+    f.start();
+    const QString downloads = f.components.downloadDirectory();
+    if (directoryIsAFile) {
+        QFile blocker(downloads);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    f.engine()->name = QStringLiteral("Page");
+    f.engine()->text = QStringLiteral("text");
+    if (pageTextFails)
+        f.engine()->failingCall = QStringLiteral("PageText");
+    const QStringList before = QDir(f.components.directory.path())
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    f.controls().mnuCopySaveTextFromClip->trigger();
+
+    QCOMPARE(
+        QDir(f.components.directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        before);
+    QCOMPARE(QFileInfo(downloads).isFile(), directoryIsAFile);
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+QTEST_MAIN(TestDesktopTools)
+#include "tst_desktoptools.moc"
