@@ -1,11 +1,51 @@
 #pragma once
 
 #include "components/mailautomation.h"
+#include "components/mailhandlerlookup.h"
+#include "components/mailsystem.h"
 
-// The user's desktop mail client behind the automation objects.
+#include <memory>
+
+class MailClient;
+struct QtMailSystem;
+
+// The user's desktop mail client behind the automation objects: the desktop's default mail program, when it
+// is one of the known clients. Attaching finds its running instance; creating starts it on its own, outside
+// the browser, and waits until it takes requests. A start that is still under way is waited for again rather
+// than repeated, so no command starts a second client.
 class DesktopMail : public MailAutomation
 {
 public:
+    static constexpr int StartLimitMs = 30000;
+    static constexpr int CallLimitMs = 5000;
+    static constexpr int ReadyPollMs = 100;
+
+    // The real machine.
+    DesktopMail();
+    // The machine through these seams.
+    explicit DesktopMail(MailSystem system);
+    ~DesktopMail() override;
+
     std::shared_ptr<MailApplication> GetObject(const QString &className) override;
     std::shared_ptr<MailApplication> CreateObject(const QString &className) override;
+
+private:
+    struct Start
+    {
+        QString handler;
+        qint64 processId = 0;
+    };
+
+    explicit DesktopMail(std::unique_ptr<QtMailSystem> system);
+    // The desktop's client, answering its handler's name; throws AppError when there is none this program
+    // knows.
+    std::shared_ptr<MailClient> desktopClient(const QString &className, QString &handler);
+    void start(MailClient &client, const QString &handler);
+    std::shared_ptr<MailApplication> waitUntilReady(const std::shared_ptr<MailClient> &client);
+
+    std::unique_ptr<QtMailSystem> m_ownSystem;
+    MailSystem m;
+    MailHandlerLookup m_handler;
+    // The last client started that has not been seen ready yet.
+    Start m_start;
 };

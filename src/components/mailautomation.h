@@ -3,6 +3,13 @@
 #include <QString>
 #include <memory>
 
+// The mail client's default folders, by their published numbers.
+namespace MailFolderType {
+constexpr int Outbox = 4;
+constexpr int Inbox = 6;
+constexpr int Contacts = 10;
+} // namespace MailFolderType
+
 // The desktop mail client's automation objects, in the shape the mail commands use. Every call is
 // synchronous for the caller and throws AppError on failure.
 class MailFolder
@@ -18,7 +25,7 @@ class MailNameSpace
 public:
     virtual ~MailNameSpace() = default;
     virtual void Logon(const QString &profile, const QString &password, bool showDialog, bool newSession) = 0;
-    // 6 Inbox, 4 Outbox, 10 Contacts.
+    // A MailFolderType.
     virtual std::shared_ptr<MailFolder> GetDefaultFolder(int folderType) = 0;
     virtual void Logoff() = 0;
 };

@@ -1,4 +1,97 @@
 #include "tools/mailfolders.h"
 
-// The mail folders are not built yet: the commands exist and do nothing.
-void MailFolders::OutlookLogon(const QString &) { }
+#include "components/mailautomation.h"
+#include "components/mousepointer.h"
+#include "core/apperror.h"
+#include "tools/toolstate.h"
+#include "tools/toolwindow.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+const QString ClassName = QStringLiteral("Outlook.Application");
+const QString ProcedureName = QStringLiteral("OutlookLogon");
+
+// Resume-next that keeps the error it skipped.
+template<typename Step> std::optional<AppError> failureOf(Step &&step)
+{
+    try {
+        std::forward<Step>(step)();
+        return std::nullopt;
+    } catch (...) {
+        return currentError();
+    }
+}
+
+} // namespace
+
+void MailFolders::OutlookLogon(const QString &folderName)
+{
+    // The window may go while the mail client is waited for (the program is closing); its report goes with
+    // it.
+    const QPointer<QWidget> window = m.window.widget();
+    m.pointer.set(MousePointer::Hourglass);
+
+    // Attach to the running client, else start one. Neither failure is reported by itself; when both fail,
+    // the start's failure is what the report below says, rather than only that there is no object.
+    std::optional<AppError> startFailure
+        = failureOf([this] { m.state.moOutlook = m.mail.GetObject(ClassName); });
+    if (startFailure)
+        startFailure = failureOf([this] { m.state.moOutlook = m.mail.CreateObject(ClassName); });
+
+    trapAndReport(
+        [&] {
+            if (!m.state.moOutlook)
+                throw startFailure.value_or(
+                    AppError(ErrorNumber::ObjectRequired, QStringLiteral("Object required")));
+            m.state.moNameSpace = m.state.moOutlook->GetNamespace(QStringLiteral("MAPI"));
+            m.state.moNameSpace->Logon(QString(), QString(), true, true);
+
+            const QString folder = folderName.toUpper();
+            if (folder == QLatin1String("INBOX"))
+                OpenInbox();
+            else if (folder == QLatin1String("OUTBOX"))
+                OpenOutbox();
+            else if (folder == QLatin1String("CONTACTS"))
+                OpenContacts();
+
+            OutlookLogoff();
+            m.pointer.set(MousePointer::Default);
+        },
+        [&](const AppError &error) {
+            if (!window)
+                return;
+            m.pointer.set(MousePointer::Default);
+            m.window.ErrMsgProc(ProcedureName, error);
+        });
+}
+
+void MailFolders::OpenInbox()
+{
+    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(MailFolderType::Inbox);
+    m.state.moFolder->Display();
+}
+
+void MailFolders::OpenOutbox()
+{
+    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(MailFolderType::Outbox);
+    m.state.moFolder->Display();
+}
+
+void MailFolders::OpenContacts()
+{
+    m.state.moFolder = m.state.moNameSpace->GetDefaultFolder(MailFolderType::Contacts);
+    m.state.moFolder->Display();
+}
+
+void MailFolders::OutlookLogoff()
+{
+    m.state.moNameSpace->Logoff();
+    m.state.moNameSpace = nullptr;
+    m.state.moOutlook = nullptr;
+}

@@ -20,8 +20,16 @@ public:
 
     explicit MailFolders(Parts parts) : m(parts) { }
 
+    // Attaches to the mail client or starts it, logs on, shows the folder that the text names ("Inbox",
+    // "Outbox" or "Contacts", in any letter case; any other text shows none) and logs off. Every failure
+    // after the attempt to attach or start is shown in the error report box.
     void OutlookLogon(const QString &folderName);
 
 private:
-    [[maybe_unused]] Parts m; // used once the commands are built
+    void OpenInbox();
+    void OpenOutbox();
+    void OpenContacts();
+    void OutlookLogoff();
+
+    Parts m;
 };

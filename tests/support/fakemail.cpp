@@ -29,7 +29,8 @@ public:
     std::shared_ptr<MailFolder> GetDefaultFolder(int folderType) override
     {
         m_mail.record(QStringLiteral("GetDefaultFolder %1").arg(folderType));
-        return std::make_shared<FakeFolder>(m_mail, folderType);
+        m_mail.lastFolder = std::make_shared<FakeFolder>(m_mail, folderType);
+        return m_mail.lastFolder;
     }
     void Logoff() override { m_mail.record(QStringLiteral("Logoff")); }
 
@@ -44,7 +45,8 @@ public:
     std::shared_ptr<MailNameSpace> GetNamespace(const QString &type) override
     {
         m_mail.record(QStringLiteral("GetNamespace ") + type);
-        return std::make_shared<FakeNameSpace>(m_mail);
+        m_mail.lastNameSpace = std::make_shared<FakeNameSpace>(m_mail);
+        return m_mail.lastNameSpace;
     }
 
 private:
@@ -56,6 +58,8 @@ private:
 void FakeMailAutomation::record(const QString &call)
 {
     calls.append(call);
+    if (onCall)
+        onCall(call);
     if (!failingCall.isEmpty() && call.startsWith(failingCall))
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(call));
 }
@@ -66,7 +70,8 @@ std::shared_ptr<MailApplication> FakeMailAutomation::GetObject(const QString &cl
     if (!running)
         throw AppError(
             ErrorNumber::CannotCreateObject, QStringLiteral("ActiveX component can't create object"));
-    return std::make_shared<FakeApplication>(*this);
+    lastApplication = std::make_shared<FakeApplication>(*this);
+    return lastApplication;
 }
 
 std::shared_ptr<MailApplication> FakeMailAutomation::CreateObject(const QString &className)
@@ -75,5 +80,82 @@ std::shared_ptr<MailApplication> FakeMailAutomation::CreateObject(const QString 
     if (!installed)
         throw AppError(ErrorNumber::CannotCreateObject, QStringLiteral("No desktop mail client is set up"));
     running = true;
-    return std::make_shared<FakeApplication>(*this);
+    lastApplication = std::make_shared<FakeApplication>(*this);
+    return lastApplication;
+}
+
+FakeMailMachine::FakeMailMachine()
+{
+    variables.insert(QStringLiteral("HOME"), QStringLiteral("/home/user"));
+    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/1000"));
+    programs.insert(QStringLiteral("xdg-mime"), QStringLiteral("/usr/bin/xdg-mime"));
+}
+
+ProgramRun FakeMailMachine::run(const QString &program, const QStringList &arguments, int limitMs)
+{
+    const QString command = (QStringList {program} + arguments).join(QLatin1Char(' '));
+    log.append(QStringLiteral("run %1 [%2]").arg(command).arg(limitMs));
+    ProgramRun answer = answers.value(command, {ProgramRun::Finished, 0, {}});
+    if (!answers.contains(command) && program.endsWith(QLatin1String("/xdg-mime")))
+        answer.output = handler;
+    if (answer.outcome == ProgramRun::TimedOut)
+        clock += limitMs;
+    return answer;
+}
+
+qint64 FakeMailMachine::startDetached(const QString &program, const QStringList &arguments)
+{
+    log.append((QStringList {QStringLiteral("start"), program} + arguments).join(QLatin1Char(' ')));
+    if (startFails)
+        return 0;
+    const qint64 processId = ++m_nextProcessId;
+    livingProcesses.insert(processId);
+    if (onStart)
+        onStart(processId);
+    return processId;
+}
+
+bool FakeMailMachine::pause(int ms)
+{
+    if (closing)
+        return false;
+    clock += ms;
+    for (qsizetype i = 0; i < m_changes.size();) {
+        if (m_changes.at(i).first <= clock)
+            m_changes.takeAt(i).second();
+        else
+            ++i;
+    }
+    return true;
+}
+
+void FakeMailMachine::at(qint64 atMs, std::function<void()> change)
+{
+    m_changes.append({atMs, std::move(change)});
+}
+
+std::optional<QByteArray> FakeMailMachine::read(const QString &path) const
+{
+    if (!files.contains(path))
+        return std::nullopt;
+    return files.value(path);
+}
+
+void FakeMailMachine::putFile(const QString &path, const QByteArray &bytes)
+{
+    files.insert(path, bytes);
+    stamps.insert(path, QString::number(++m_fileVersion));
+}
+
+BusReply FakeMailMachine::activateAction(const QString &service, const QString &objectPath,
+    const QString &action, const QVariant &parameter, int limitMs)
+{
+    const QString shown = parameter.typeId() == QMetaType::QStringList
+        ? parameter.toStringList().join(QLatin1Char(','))
+        : parameter.toString();
+    log.append(QStringLiteral("bus %1 %2 %3 %4 [%5]").arg(service, objectPath, action, shown).arg(limitMs));
+    const BusReply reply = busReplies.value(action, {BusReply::Answered, {}});
+    if (reply.outcome == BusReply::TimedOut)
+        clock += limitMs;
+    return reply;
 }

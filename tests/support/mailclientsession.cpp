@@ -1,0 +1,248 @@
+#include "mailclientsession.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+
+constexpr int ToolMs = 30000;
+constexpr int EndMs = 10000;
+
+const QByteArray ClawsFolderList = R"(<?xml version="1.0" encoding="UTF-8"?>
+<folderlist config_version="4">
+ <folder type="mh" name="Mailbox" path="Mail">
+  <folderitem type="inbox" name="inbox" path="inbox"/>
+  <folderitem type="outbox" name="sent" path="sent"/>
+  <folderitem type="queue" name="queue" path="queue"/>
+  <folderitem type="draft" name="draft" path="draft"/>
+  <folderitem type="trash" name="trash" path="trash"/>
+ </folder>
+</folderlist>
+)";
+
+const QByteArray ClawsAccount = "[Account: 1]\naccount_name=Local\nis_default=1\nname=Test User\n"
+                                "address=test@example.invalid\nprotocol=4\n";
+
+QByteArray readProcFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+MailClientSession::MailClientSession(QString home) : m_home(std::move(home))
+{
+    QObject::connect(&m_claws, &QProcess::readyReadStandardOutput, &m_claws,
+        [this] { m_clawsOutput += m_claws.readAllStandardOutput(); });
+}
+
+MailClientSession::~MailClientSession()
+{
+    // Without their bus, Evolution's data services end by themselves; whatever is left is ended here.
+    for (QProcess *process : {&m_bus, &m_claws}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(EndMs);
+        }
+    }
+    (void)QTest::qWaitFor(
+        [this] {
+            const QList<qint64> left = processesOfThisHome();
+            for (const qint64 pid : left)
+                ::kill(pid_t(pid), SIGKILL);
+            return left.isEmpty();
+        },
+        EndMs);
+}
+
+QProcessEnvironment MailClientSession::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/runtime"));
+    if (!m_busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    return environment;
+}
+
+bool MailClientSession::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly)
+        || file.write(bytes) != bytes.size()) {
+        m_error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool MailClientSession::chooseClient(const QString &desktopFile)
+{
+    return writeFile(m_home + QStringLiteral("/.config/mimeapps.list"),
+        "[Default Applications]\nx-scheme-handler/mailto=" + desktopFile.toUtf8() + "\n");
+}
+
+bool MailClientSession::setUpClawsMail()
+{
+    if (!writeFile(m_home + QStringLiteral("/.claws-mail/folderlist.xml"), ClawsFolderList)
+        || !writeFile(m_home + QStringLiteral("/.claws-mail/accountrc"), ClawsAccount))
+        return false;
+    for (const char *folder : {"inbox", "sent", "queue", "draft", "trash"}) {
+        if (!QDir().mkpath(m_home + QStringLiteral("/Mail/") + QLatin1String(folder))) {
+            m_error = QStringLiteral("cannot create the mail folders in %1").arg(m_home);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MailClientSession::clawsMailAnswers() const
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QFile::encodeName(m_home + QStringLiteral("/.claws-mail")), QCryptographicHash::Md5)
+                                  .toHex();
+    QLocalSocket socket;
+    socket.connectToServer(m_home + QStringLiteral("/runtime/claws-mail/") + QString::fromLatin1(digest));
+    // Connecting: Claws Mail is there but too busy to take the connection yet.
+    const bool answers = socket.state() != QLocalSocket::UnconnectedState;
+    socket.abort();
+    return answers;
+}
+
+bool MailClientSession::startClawsMail()
+{
+    if (!QDir().mkpath(m_home + QStringLiteral("/runtime"))
+        || !QFile::setPermissions(
+            m_home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_error = QStringLiteral("cannot create the runtime directory");
+        return false;
+    }
+    m_claws.setProcessEnvironment(environment());
+    m_claws.setWorkingDirectory(m_home);
+    m_claws.setStandardErrorFile(QProcess::nullDevice());
+    m_claws.start(QStringLiteral("claws-mail"), {});
+    if (!m_claws.waitForStarted(ToolMs)) {
+        m_error = QStringLiteral("cannot start claws-mail: ") + m_claws.errorString();
+        return false;
+    }
+    if (!QTest::qWaitFor(
+            [this] { return m_claws.state() != QProcess::Running || clawsMailAnswers(); }, ClientStartMs)
+        || !clawsMailAnswers()) {
+        m_error = QStringLiteral("Claws Mail did not come up: ") + QString::fromLocal8Bit(m_clawsOutput);
+        return false;
+    }
+    // Only what it prints from now on counts.
+    m_clawsOutput += m_claws.readAllStandardOutput();
+    m_clawsOutputRead = m_clawsOutput.size();
+    return true;
+}
+
+bool MailClientSession::waitForClawsMailLine(const QString &line, int timeoutMs)
+{
+    const QByteArray wanted = line.toUtf8() + '\n';
+    qsizetype found = -1;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = m_clawsOutput.indexOf(wanted, m_clawsOutputRead);
+            return found >= 0;
+        },
+        timeoutMs);
+    if (found < 0)
+        return false;
+    m_clawsOutputRead = found + wanted.size();
+    return true;
+}
+
+bool MailClientSession::startSessionBusForEvolution()
+{
+    const QString runtime = m_home + QStringLiteral("/runtime");
+    if (!QDir().mkpath(runtime)
+        || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_error = QStringLiteral("cannot create the runtime directory");
+        return false;
+    }
+    m_bus.setProcessEnvironment(environment());
+    m_bus.setStandardErrorFile(QProcess::nullDevice());
+    m_bus.start(QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+            QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
+    QByteArray printed;
+    (void)QTest::qWaitFor(
+        [&] {
+            printed += m_bus.readAllStandardOutput();
+            return printed.contains('\n') || m_bus.state() == QProcess::NotRunning;
+        },
+        ToolMs);
+    m_busAddress = QString::fromLocal8Bit(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (m_busAddress.isEmpty()) {
+        m_error = QStringLiteral("the session bus did not start: ") + m_bus.errorString();
+        return false;
+    }
+
+    QProcess settings;
+    settings.setProcessEnvironment(environment());
+    settings.setProcessChannelMode(QProcess::MergedChannels);
+    settings.start(QStringLiteral("gsettings"),
+        {QStringLiteral("set"), QStringLiteral("org.gnome.evolution.mail"),
+            QStringLiteral("show-startup-wizard"), QStringLiteral("false")});
+    if (!settings.waitForFinished(ToolMs) || settings.exitStatus() != QProcess::NormalExit
+        || settings.exitCode() != 0) {
+        m_error = QStringLiteral("gsettings failed: ") + QString::fromLocal8Bit(settings.readAll());
+        return false;
+    }
+    return true;
+}
+
+QList<qint64> MailClientSession::processesOfThisHome() const
+{
+    const QByteArray home = "HOME=" + QFile::encodeName(m_home);
+    const qint64 self = QCoreApplication::applicationPid();
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        if (!isProcess || pid == self)
+            continue;
+        const QList<QByteArray> variables = readProcFile(pid, "environ").split('\0');
+        if (variables.contains(home))
+            found.append(pid);
+    }
+    return found;
+}
+
+QList<qint64> MailClientSession::processesOf(const QString &program) const
+{
+    QList<qint64> found;
+    const QList<qint64> processes = processesOfThisHome();
+    for (const qint64 pid : processes) {
+        if (readProcFile(pid, "comm").trimmed() == program.toUtf8())
+            found.append(pid);
+    }
+    return found;
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char *name, const QByteArray &value)
+    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (m_wasSet)
+        qputenv(m_name, m_previous);
+    else
+        qunsetenv(m_name);
+}

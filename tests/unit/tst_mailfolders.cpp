@@ -1,0 +1,308 @@
+#include "browserfixture.h"
+#include "components/mousepointer.h"
+#include "core/apperror.h"
+#include "tools/mailfolders.h"
+#include "tools/toolwindow.h"
+
+#include <QAction>
+#include <QTest>
+
+// The Mail commands around a mail client in memory: the order of the calls, what the window's three mail
+// variables hold afterwards, the busy pointer and the error report box.
+class tst_MailFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void mailCommandOpensItsFolderAndLogsOff_data();
+    void mailCommandOpensItsFolderAndLogsOff();
+    void clientThatIsNotRunningIsStartedFirst();
+    void failureIsReportedAndLeavesTheObjectsItHad_data();
+    void failureIsReportedAndLeavesTheObjectsItHad();
+    void nextCommandAfterAFailureLogsOffAndDropsTheObjects();
+    void folderTextIsMatchedInAnyLetterCase_data();
+    void folderTextIsMatchedInAnyLetterCase();
+    void otherFolderTextLogsOnAndOffWithoutAMessage_data();
+    void otherFolderTextLogsOnAndOffWithoutAMessage();
+
+private:
+    // Clicks a Mail button, as the toolbar and the Mail menu items do.
+    void click(const QString &key);
+    // Runs the command with any folder text, in a window that only notes its error reports.
+    void logon(const QString &folderText);
+
+    std::unique_ptr<BrowserFixture> f;
+    QList<int> m_pointerDuringCalls;
+};
+
+namespace {
+
+const QString Attach = QStringLiteral("GetObject Outlook.Application");
+const QString Start = QStringLiteral("CreateObject Outlook.Application");
+const QString Namespace = QStringLiteral("GetNamespace MAPI");
+const QString Logon = QStringLiteral("Logon   -1 -1");
+const QString Logoff = QStringLiteral("Logoff");
+
+QStringList opening(int folderType)
+{
+    return {
+        QStringLiteral("GetDefaultFolder %1").arg(folderType), QStringLiteral("Display %1").arg(folderType)};
+}
+
+QStringList wholeCommand(int folderType)
+{
+    return QStringList {Attach, Namespace, Logon} + opening(folderType) + QStringList {Logoff};
+}
+
+// A window that notes the reports it is asked to show.
+class ReportNotingWindow : public ToolWindow
+{
+public:
+    explicit ReportNotingWindow(QWidget *window) : m_window(window) { }
+
+    QWidget *widget() override { return m_window; }
+    QString addressText() const override { return {}; }
+    void showLinkPanel() override { }
+    void clearLinks() override { }
+    void addLink(const QString &) override { }
+    void chooseFirstLink() override { }
+    QString linkText() const override { return {}; }
+    void SetBrowserMode(bool) override { }
+    void ErrMsgProc(const QString &procedureName, const AppError &error) override
+    {
+        reports.append(QStringLiteral("%1 %2").arg(procedureName).arg(error.number()));
+    }
+
+    QStringList reports;
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+void tst_MailFolders::init()
+{
+    f = std::make_unique<BrowserFixture>();
+    f->start();
+    f->components.mail.running = true;
+    f->components.mail.onCall
+        = [this](const QString &) { m_pointerDuringCalls.append(f->components.pointer.value()); };
+    m_pointerDuringCalls.clear();
+}
+
+void tst_MailFolders::cleanup()
+{
+    f.reset();
+}
+
+void tst_MailFolders::click(const QString &key)
+{
+    f->browser()->dispatcher().buttonClick(f->controls().Buttons.item(key));
+}
+
+void tst_MailFolders::logon(const QString &folderText)
+{
+    ReportNotingWindow window(f->browser());
+    MailFolders folders({window, f->browser()->state(), f->components.mail, f->components.pointer});
+    folders.OutlookLogon(folderText);
+    QCOMPARE(window.reports, QStringList());
+}
+
+void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<bool>("browserView");
+    QTest::addColumn<int>("folderType");
+
+    QTest::newRow("Inbox") << "mnuMailInbox" << true << 6;
+    QTest::newRow("Outbox") << "mnuMailOutbox" << true << 4;
+    QTest::newRow("Contacts") << "mnuMailContacts" << true << 10;
+    QTest::newRow("Inbox in text view") << "mnuMailInbox" << false << 6;
+    QTest::newRow("Outbox in text view") << "mnuMailOutbox" << false << 4;
+    QTest::newRow("Contacts in text view") << "mnuMailContacts" << false << 10;
+}
+
+void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(bool, browserView);
+    QFETCH(int, folderType);
+    const FakeMailAutomation &mail = f->components.mail;
+    f->browser()->viewModes().setBrowserMode(browserView);
+    QAction *item = f->browser()->findChild<QAction *>(menuItem);
+    QVERIFY(item && item->isEnabled());
+
+    item->trigger();
+
+    QCOMPARE(mail.calls, wholeCommand(folderType));
+    const BrowserState &state = f->browser()->state();
+    QVERIFY(!state.moOutlook);
+    QVERIFY(!state.moNameSpace);
+    QVERIFY(state.moFolder);
+    QCOMPARE(state.moFolder, mail.lastFolder);
+    QCOMPARE(f->components.messageLog.shown, QStringList());
+    // The hourglass shows while the client works, and goes when it is done.
+    QCOMPARE(m_pointerDuringCalls, QList<int>(mail.calls.size(), MousePointer::Hourglass));
+    QCOMPARE(f->components.pointer.value(), MousePointer::Default);
+}
+
+void tst_MailFolders::clientThatIsNotRunningIsStartedFirst()
+{
+    f->components.mail.running = false;
+
+    click(QStringLiteral("tbrInbox"));
+
+    QCOMPARE(f->components.mail.calls,
+        QStringList({Attach, Start, Namespace, Logon}) + opening(6) + QStringList {Logoff});
+    QCOMPARE(f->components.messageLog.shown, QStringList());
+    QVERIFY(!f->browser()->state().moOutlook);
+}
+
+void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad_data()
+{
+    QTest::addColumn<QString>("failingCall");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("message");
+    // What the variables hold afterwards: "none", "this command's" object, or the "earlier" folder.
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("nameSpace");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("no client to attach to or start")
+        << "" << QStringList {Attach, Start} << "OutlookLogon\r\n429     No desktop mail client is set up"
+        << "none"
+        << "none"
+        << "earlier";
+    QTest::newRow("namespace") << "GetNamespace" << QStringList {Attach, Namespace}
+                               << "OutlookLogon\r\n440     GetNamespace MAPI failed"
+                               << "this command's"
+                               << "none"
+                               << "earlier";
+    QTest::newRow("logon") << "Logon" << QStringList {Attach, Namespace, Logon}
+                           << "OutlookLogon\r\n440     Logon   -1 -1 failed"
+                           << "this command's"
+                           << "this command's"
+                           << "earlier";
+    QTest::newRow("folder look-up") << "GetDefaultFolder"
+                                    << QStringList {Attach, Namespace, Logon, "GetDefaultFolder 6"}
+                                    << "OutlookLogon\r\n440     GetDefaultFolder 6 failed"
+                                    << "this command's"
+                                    << "this command's"
+                                    << "earlier";
+    QTest::newRow("display") << "Display" << (QStringList {Attach, Namespace, Logon} + opening(6))
+                             << "OutlookLogon\r\n440     Display 6 failed"
+                             << "this command's"
+                             << "this command's"
+                             << "this command's";
+    QTest::newRow("logoff") << "Logoff" << wholeCommand(6) << "OutlookLogon\r\n440     Logoff failed"
+                            << "this command's"
+                            << "this command's"
+                            << "this command's";
+}
+
+void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad()
+{
+    QFETCH(QString, failingCall);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, message);
+    QFETCH(QString, application);
+    QFETCH(QString, nameSpace);
+    QFETCH(QString, folder);
+    FakeMailAutomation &mail = f->components.mail;
+    click(QStringLiteral("tbrOutbox"));
+    const std::shared_ptr<MailFolder> earlierFolder = f->browser()->state().moFolder;
+    mail.calls.clear();
+    mail.lastApplication = nullptr;
+    mail.lastNameSpace = nullptr;
+    if (failingCall.isEmpty()) {
+        mail.running = false;
+        mail.installed = false;
+    }
+    mail.failingCall = failingCall;
+    m_pointerDuringCalls.clear();
+
+    click(QStringLiteral("tbrInbox"));
+
+    QCOMPARE(mail.calls, calls);
+    QCOMPARE(f->components.messageLog.shown, QStringList {message});
+    const BrowserState &state = f->browser()->state();
+    QCOMPARE(state.moOutlook, application == "none" ? nullptr : mail.lastApplication);
+    QCOMPARE(state.moNameSpace, nameSpace == "none" ? nullptr : mail.lastNameSpace);
+    QCOMPARE(state.moFolder, folder == "earlier" ? earlierFolder : mail.lastFolder);
+    QCOMPARE(m_pointerDuringCalls, QList<int>(calls.size(), MousePointer::Hourglass));
+    QCOMPARE(f->components.pointer.value(), MousePointer::Default);
+}
+
+void tst_MailFolders::nextCommandAfterAFailureLogsOffAndDropsTheObjects()
+{
+    FakeMailAutomation &mail = f->components.mail;
+    mail.failingCall = QStringLiteral("Display");
+    click(QStringLiteral("tbrInbox"));
+    QVERIFY(f->browser()->state().moNameSpace);
+    mail.failingCall.clear();
+    mail.calls.clear();
+
+    click(QStringLiteral("tbrContacts"));
+
+    QCOMPARE(mail.calls, wholeCommand(10));
+    QVERIFY(!f->browser()->state().moOutlook);
+    QVERIFY(!f->browser()->state().moNameSpace);
+    QCOMPARE(f->browser()->state().moFolder, mail.lastFolder);
+    QCOMPARE(f->components.messageLog.shown.size(), 1);
+}
+
+void tst_MailFolders::folderTextIsMatchedInAnyLetterCase_data()
+{
+    QTest::addColumn<QString>("folderText");
+    QTest::addColumn<int>("folderType");
+
+    QTest::newRow("inbox") << "inbox" << 6;
+    QTest::newRow("INBOX") << "INBOX" << 6;
+    QTest::newRow("oUTbOX") << "oUTbOX" << 4;
+    QTest::newRow("contacts") << "contacts" << 10;
+    QTest::newRow("CONTACTS") << "CONTACTS" << 10;
+}
+
+void tst_MailFolders::folderTextIsMatchedInAnyLetterCase()
+{
+    QFETCH(QString, folderText);
+    QFETCH(int, folderType);
+
+    logon(folderText);
+
+    QCOMPARE(f->components.mail.calls, wholeCommand(folderType));
+    QCOMPARE(f->browser()->state().moFolder, f->components.mail.lastFolder);
+}
+
+void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage_data()
+{
+    QTest::addColumn<QString>("folderText");
+
+    QTest::newRow("another folder") << "Calendar";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank before the name") << " Inbox";
+    QTest::newRow("the key") << "tbrInbox";
+}
+
+void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
+{
+    QFETCH(QString, folderText);
+    click(QStringLiteral("tbrOutbox"));
+    const std::shared_ptr<MailFolder> outbox = f->browser()->state().moFolder;
+    f->components.mail.calls.clear();
+
+    logon(folderText);
+
+    QCOMPARE(f->components.mail.calls, QStringList({Attach, Namespace, Logon, Logoff}));
+    QCOMPARE(f->components.messageLog.shown, QStringList());
+    QCOMPARE(f->browser()->state().moFolder, outbox);
+    QVERIFY(!f->browser()->state().moNameSpace);
+    QCOMPARE(f->components.pointer.value(), MousePointer::Default);
+}
+
+QTEST_MAIN(tst_MailFolders)
+#include "tst_mailfolders.moc"
