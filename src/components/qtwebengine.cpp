@@ -1,6 +1,7 @@
 #include "components/qtwebengine.h"
 
 #include "core/apperror.h"
+#include "core/webaddress.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -23,12 +24,6 @@ public:
 protected:
     QWebEnginePage *createWindow(WebWindowType) override { return this; }
 };
-
-QString shortened(const QString &text)
-{
-    constexpr int shown = 200;
-    return text.size() <= shown ? text : text.left(shown) + QStringLiteral("…");
-}
 
 } // namespace
 
@@ -90,13 +85,7 @@ QWidget *QtWebEngine::widget()
 
 void QtWebEngine::load(const QString &address)
 {
-    const QUrl url = QUrl::fromUserInput(address);
-    const bool needsHost = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
-        || url.scheme() == QLatin1String("ftp");
-    if (!url.isValid() || url.isEmpty() || (needsHost && url.host().isEmpty()))
-        throw AppError(ErrorNumber::EngineRefused,
-            QStringLiteral("The address \"%1\" cannot be opened.").arg(shortened(address)));
-    m_view->load(url);
+    m_view->load(urlFromTypedAddress(address));
 }
 
 void QtWebEngine::navigate(const QString &address)
