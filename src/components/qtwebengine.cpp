@@ -1,5 +1,6 @@
 #include "components/qtwebengine.h"
 
+#include "components/pagedialogs.h"
 #include "core/apperror.h"
 #include "core/webaddress.h"
 
@@ -15,26 +16,51 @@
 
 namespace {
 
-// Links that ask for a new window open in the one view.
+// Links that ask for a new window open in the one view; the page's dialogs never hold the window.
 class SingleViewPage : public QWebEnginePage
 {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    SingleViewPage(QWebEngineProfile *profile, PageDialogs *dialogs, QObject *parent)
+        : QWebEnginePage(profile, parent), m_dialogs(dialogs)
+    { }
 
 protected:
     QWebEnginePage *createWindow(WebWindowType) override { return this; }
+
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        m_dialogs->ask(PageDialogs::Kind::Alert, origin, message);
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        return m_dialogs->ask(PageDialogs::Kind::Confirm, origin, message).accepted;
+    }
+    bool javaScriptPrompt(
+        const QUrl &origin, const QString &message, const QString &defaultText, QString *result) override
+    {
+        const PageDialogs::Answer answer
+            = m_dialogs->ask(PageDialogs::Kind::Prompt, origin, message, defaultText);
+        if (answer.accepted && result)
+            *result = answer.text;
+        return answer.accepted;
+    }
+
+private:
+    QPointer<PageDialogs> m_dialogs;
 };
 
 } // namespace
 
 QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent)
-    : WebEngine(parent), m_view(new QWebEngineView(parent)), m_settings(std::move(settings))
+    : WebEngine(parent), m_view(new QWebEngineView(parent)), m_dialogs(new PageDialogs(parent)),
+      m_settings(std::move(settings))
 {
     m_view->setObjectName(QStringLiteral("ctlWebBrowser"));
-    m_view->setPage(new SingleViewPage(profile, m_view));
+    m_view->setPage(new SingleViewPage(profile, m_dialogs, m_view));
     QWebEnginePage *page = m_view->page();
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_dialogs->loadStarted();
         m_busy = true;
         m_reportedSinceLoadStart = false;
     });
@@ -45,6 +71,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_dialogs->loadFinished();
         m_busy = false;
         // A reload or a repeated address keeps the address, so no change was announced for it.
         if (ok && !m_reportedSinceLoadStart)
@@ -85,7 +112,9 @@ QWidget *QtWebEngine::widget()
 
 void QtWebEngine::load(const QString &address)
 {
-    m_view->load(urlFromTypedAddress(address));
+    const QUrl url = urlFromTypedAddress(address);
+    m_dialogs->leavingPage();
+    m_view->load(url);
 }
 
 void QtWebEngine::navigate(const QString &address)
@@ -97,6 +126,7 @@ void QtWebEngine::goBack()
 {
     if (!m_view->history()->canGoBack())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
+    m_dialogs->leavingPage();
     m_view->back();
 }
 
@@ -104,6 +134,7 @@ void QtWebEngine::goForward()
 {
     if (!m_view->history()->canGoForward())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
+    m_dialogs->leavingPage();
     m_view->forward();
 }
 
@@ -119,6 +150,7 @@ void QtWebEngine::goSearch()
 
 void QtWebEngine::refresh()
 {
+    m_dialogs->leavingPage();
     m_view->reload();
 }
 

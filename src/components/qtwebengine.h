@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class PageDialogs;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -47,6 +48,7 @@ private:
     void load(const QString &address);
 
     QPointer<QWebEngineView> m_view;
+    PageDialogs *m_dialogs;
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;

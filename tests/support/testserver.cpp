@@ -258,8 +258,11 @@ void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     m_requestedPaths.append(pathAndQuery);
     emit requestArrived(pathAndQuery);
 
-    if (!slow && guard)
-        guard->write(httpResponse(replyFor(path), headersOnly));
+    if (!slow && guard) {
+        const auto given = m_pages.constFind(path);
+        guard->write(httpResponse(
+            given != m_pages.cend() ? Reply {200, kHtmlType, *given} : replyFor(path), headersOnly));
+    }
 }
 
 void TestServer::holdSlowResponse(QTcpSocket *socket, bool headersOnly)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -21,6 +22,7 @@ class QTcpSocket;
 //   /text/<name>    a text/plain document
 //   /download/<name> a 64 KiB file sent as an attachment named <name>
 //   /status/<code>  a small page answered with that status
+//   a path given to setPage()  the HTML given with it
 //   anything else   404, titled "Not found"
 class TestServer : public QObject
 {
@@ -38,6 +40,8 @@ public:
     bool waitForRequest(const QString &path, int timeoutMs = 10000);
 
     void releaseSlow();
+    // Serves `html` at `path` from now on (before the fixtures above).
+    void setPage(const QString &path, const QByteArray &html) { m_pages.insert(path, html); }
 
 signals:
     void requestArrived(const QString &pathAndQuery);
@@ -57,6 +61,7 @@ private:
     QAbstractHttpServer *m_http = nullptr;
     quint16 m_port = 0;
     QStringList m_requestedPaths;
+    QHash<QString, QByteArray> m_pages;
     std::map<quint64, HeldResponse> m_heldResponses;
     quint64 m_lastHoldId = 0;
 };
