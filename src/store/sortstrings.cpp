@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -131,9 +132,14 @@ private:
 
 QCollator favoritesCollator()
 {
-    QCollator collator {QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    // Making a collator costs more than sorting a short list, so each thread keeps the one of its locale.
+    thread_local std::optional<QCollator> kept;
+    const QLocale locale;
+    if (!kept || kept->locale() != locale) {
+        kept.emplace(locale);
+        kept->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return *kept;
 }
 
 void sortStrings(QStringList &items, int lo, int hi)
