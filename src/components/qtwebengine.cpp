@@ -5,13 +5,18 @@
 #include "core/webaddress.h"
 
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <memory>
 
 namespace {
@@ -49,7 +54,36 @@ private:
     QPointer<PageDialogs> m_dialogs;
 };
 
+// The built-in start page states the engine's versions, and warns when the engine is outdated.
+QWebEngineScript startPageScript(const EngineAge &age)
+{
+    const QJsonObject values {
+        {QStringLiteral("version"), age.versionText()}, {QStringLiteral("warning"), age.warning()}};
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tarnwick-engine-age"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(function (values) {"
+                                        "  if (location.protocol !== 'qrc:') return;"
+                                        "  var version = document.getElementById('engine-version');"
+                                        "  if (version) version.textContent = values.version;"
+                                        "  var warning = document.getElementById('engine-warning');"
+                                        "  if (warning && values.warning) {"
+                                        "    warning.textContent = values.warning; warning.hidden = false;"
+                                        "  }"
+                                        "})(%1);")
+                             .arg(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))));
+    return script;
+}
+
 } // namespace
+
+EngineAge QtWebEngine::engineAge()
+{
+    return EngineAge::of(QString::fromLatin1(qWebEngineChromiumVersion()),
+        QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()), EngineAge::buildDate());
+}
 
 QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent)
     : WebEngine(parent), m_view(new QWebEngineView(parent)), m_dialogs(new PageDialogs(parent)),
@@ -58,6 +92,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     m_view->setObjectName(QStringLiteral("ctlWebBrowser"));
     m_view->setPage(new SingleViewPage(profile, m_dialogs, m_view));
     QWebEnginePage *page = m_view->page();
+    page->scripts().insert(startPageScript(engineAge()));
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogs->loadStarted();

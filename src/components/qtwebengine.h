@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/webengine.h"
+#include "core/engineage.h"
 #include "core/enginesettings.h"
 
 #include <QPointer>
@@ -38,6 +39,9 @@ public:
     void saveAs(const QString &fileName) override;
 
     void setFocus() override;
+
+    // The Chromium versions of the engine the program runs on.
+    static EngineAge engineAge();
 
     // How long the document operations wait for the engine's answer.
     void setAnswerTimeLimit(int milliseconds) { m_answerTimeLimitMs = milliseconds; }
