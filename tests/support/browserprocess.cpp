@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMultiHash>
 #include <QProcessEnvironment>
@@ -80,7 +81,8 @@ bool makePrivateDirectory(const QString &path)
 
 } // namespace
 
-BrowserProcess::BrowserProcess(QString binary) : m_binary(std::move(binary))
+BrowserProcess::BrowserProcess(QString binary, Placement placement)
+    : m_binary(std::move(binary)), m_placement(placement)
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError,
         [this] { m_standardError += m_process.readAllStandardError(); });
@@ -117,8 +119,9 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     m_process.setProcessEnvironment(environment);
-    m_process.setProgram(m_programDir.filePath(QStringLiteral("tarnwick")));
-    m_process.setWorkingDirectory(m_programDir.path());
+    m_process.setProgram(
+        m_placement == Placement::InPlace ? m_binary : m_programDir.filePath(QStringLiteral("tarnwick")));
+    m_process.setWorkingDirectory(programDirectory());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     // A process group of its own, so that the engine processes can be ended with it.
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -139,8 +142,9 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
         return false;
     }
     const QString program = m_programDir.filePath(QStringLiteral("tarnwick"));
-    if (!QFile::copy(m_binary, program)
-        || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    if (m_placement == Placement::Copy
+        && (!QFile::copy(m_binary, program)
+            || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
         m_error = QStringLiteral("cannot copy the program %1 to %2").arg(m_binary, program);
         return false;
     }
@@ -162,6 +166,11 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
         return false;
     }
     return true;
+}
+
+QString BrowserProcess::programDirectory() const
+{
+    return m_placement == Placement::InPlace ? QFileInfo(m_binary).absolutePath() : m_programDir.path();
 }
 
 bool BrowserProcess::waitForWindow(int timeoutMs)

@@ -26,7 +26,12 @@ public:
     static constexpr int kEngineStartMs = 30000;
     static constexpr int kPageMs = 20000;
 
-    explicit BrowserProcess(QString binary = QStringLiteral(TARNWICK_BINARY));
+    // Where the program runs: a copy in a temporary directory, or the binary where it stands (an installed
+    // program).
+    enum class Placement { Copy, InPlace };
+
+    explicit BrowserProcess(
+        QString binary = QStringLiteral(TARNWICK_BINARY), Placement placement = Placement::Copy);
     ~BrowserProcess();
     BrowserProcess(const BrowserProcess &) = delete;
     BrowserProcess &operator=(const BrowserProcess &) = delete;
@@ -44,7 +49,7 @@ public:
     // with errorString(), when any of that fails.
     bool start(const QUrl &homePage, const QUrl &searchPage);
     QString errorString() const { return m_error; }
-    QString programDirectory() const { return m_programDir.path(); }
+    QString programDirectory() const;
     QString homeDirectory() const { return m_homeDir.path(); }
     qint64 msecsSinceStart() const { return m_startedAt.elapsed(); }
 
@@ -97,6 +102,7 @@ private:
     void killProcessTree();
 
     QString m_binary;
+    Placement m_placement;
     QTemporaryDir m_programDir;
     QTemporaryDir m_homeDir;
     QProcess m_process;
