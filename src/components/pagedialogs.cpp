@@ -104,6 +104,7 @@ QDialog *PageDialogs::createDialog(
     dialog->setObjectName(QStringLiteral("pageDialog"));
     dialog->setWindowModality(Qt::NonModal);
     dialog->setWindowTitle(QStringLiteral("The page at %1 says").arg(originName(origin)));
+    dialog->setMinimumWidth(360);
     auto *layout = new QVBoxLayout(dialog);
 
     auto *text = new QLabel(message.size() <= LongestMessageShown

@@ -253,6 +253,14 @@ bool BrowserProcess::key(const QString &keys)
                .has_value();
 }
 
+bool BrowserProcess::keyInto(const QString &windowId, const QString &keys)
+{
+    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
+        && runTool(
+            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+               .has_value();
+}
+
 bool BrowserProcess::type(const QString &text)
 {
     return focusWindow()
@@ -275,13 +283,36 @@ bool BrowserProcess::hasMenuOpen() const
 {
     // An open menu is the program's only other window on screen: the pointer is parked where no tool tip
     // shows, and a menu's window type is not always set.
+    return !otherWindows().isEmpty();
+}
+
+QStringList BrowserProcess::otherWindows() const
+{
     const auto windows = runTool(kXdotool,
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
             QString::number(m_pid)});
     if (!windows)
-        return false;
-    const QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return std::any_of(ids.cbegin(), ids.cend(), [this](const QString &id) { return id != m_windowId; });
+        return {};
+    QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ids.removeAll(m_windowId);
+    return ids;
+}
+
+QString BrowserProcess::waitForOtherWindow(int timeoutMs)
+{
+    QString found;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = otherWindows().value(0);
+            return !found.isEmpty() || !isRunning();
+        },
+        timeoutMs);
+    return found;
+}
+
+QString BrowserProcess::windowTitleOf(const QString &windowId)
+{
+    return runTool(kXdotool, {QStringLiteral("getwindowname"), windowId}).value_or(QString());
 }
 
 bool BrowserProcess::clickAt(const QPoint &pointInWindow)
