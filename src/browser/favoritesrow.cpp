@@ -6,6 +6,7 @@
 #include "components/textpane.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
+#include "core/backgroundwork.h"
 #include "store/favoritesfile.h"
 #include "store/textrules.h"
 
@@ -75,24 +76,17 @@ void FavoritesRow::selectClicked()
 void FavoritesRow::addClicked()
 {
     m_pointer.set(MousePointer::Hourglass);
-    const FavoritesFile file(m_state.msFavoritesFile);
     const QString address = c.cboAddress->currentText();
-    // The text pane serves as the scratch buffer for the file's text.
-    c.Text1->setText(QString());
-    c.Text1->setText(file.readAll());
-    if (!c.Text1->text().isEmpty()) {
-        if (c.cboFavoritesList->count() > 0 && favoriteExists(address)) {
-            m_pointer.set(MousePointer::Default);
-            m_messages.show(AlreadyListed);
-            return;
-        }
-        c.Text1->setText(c.Text1->text() + QStringLiteral("\r\n") + trimSpaces(address));
-    } else {
-        c.Text1->setText(trimSpaces(address));
+    // The file work runs off the window's thread, so a long file keeps the window painting.
+    FavoritesFile::Addition addition = FavoritesFile::Addition::Added;
+    runInBackground([&] { addition = FavoritesFile(m_state.msFavoritesFile).add(address); });
+    if (addition == FavoritesFile::Addition::AlreadyListed) {
+        m_pointer.set(MousePointer::Default);
+        m_messages.show(AlreadyListed);
+        return;
     }
-    c.Text1->saveFile(file.path(), 1);
+    // The text pane was the scratch buffer of this work once; it ends empty, as it did then.
     c.Text1->setText(QString());
-    file.rewriteSorted();
     loadFavorites();
     c.ctlWebBrowser->setFocus();
     m_pointer.set(MousePointer::Default);
@@ -105,10 +99,18 @@ void FavoritesRow::deleteClicked()
         return;
     }
     m_pointer.set(MousePointer::Hourglass);
-    c.cboFavoritesList->removeItem(c.cboFavoritesList->currentIndex());
+    const int chosen = c.cboFavoritesList->currentIndex();
+    const QString entry = c.cboFavoritesList->itemText(chosen);
+    const int occurrence = int(entries(c.cboFavoritesList).mid(0, chosen).count(entry));
+    c.cboFavoritesList->removeItem(chosen);
     QCoreApplication::processEvents();
-    // Whatever ran meanwhile, the file gets the list of this moment.
-    FavoritesFile(m_state.msFavoritesFile).writeRemoval(entries(c.cboFavoritesList));
+    // The entry leaves the file as it is now, so what another program added meanwhile stays.
+    QStringList left;
+    runInBackground([&] { left = FavoritesFile(m_state.msFavoritesFile).remove(entry, occurrence); });
+    if (left != entries(c.cboFavoritesList)) {
+        c.cboFavoritesList->clear();
+        c.cboFavoritesList->addItems(left);
+    }
     if (c.cboFavoritesList->count() > 0)
         c.cboFavoritesList->setCurrentIndex(0);
     c.ctlWebBrowser->setFocus();

@@ -194,12 +194,6 @@ QStringList FavoritesFile::remove(const QString &entry, int occurrence) const
     return entries;
 }
 
-void FavoritesFile::writeRemoval(const QStringList &entries) const
-{
-    const FileLock lock(m_path);
-    writeFileAtomically(m_path, removalLayout(entries));
-}
-
 void FavoritesFile::rewriteSorted() const
 {
     const FileLock lock(m_path);

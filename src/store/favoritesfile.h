@@ -54,8 +54,6 @@ public:
     // removal's layout. An entry that is no longer in the file changes nothing. Returns the entries the file
     // holds afterwards.
     QStringList remove(const QString &entry, int occurrence) const;
-    // Replaces the file with removalLayout(entries).
-    void writeRemoval(const QStringList &entries) const;
     // Reads every line, trims it, sorts all of them and replaces the file with the non-empty ones.
     void rewriteSorted() const;
 
