@@ -7,7 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <climits>
+#include <QStringEncoder>
+#include <vector>
 
 namespace {
 
@@ -15,20 +16,33 @@ const QByteArray CrLf = QByteArrayLiteral("\r\n");
 
 } // namespace
 
-QStringList splitFavoriteLines(const QString &text)
+namespace {
+
+// The lines of splitFavoriteLines() as views into the text.
+std::vector<QStringView> splitFavoriteLineViews(QStringView text)
 {
-    QStringList lines;
+    std::vector<QStringView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) != u'\r')
             continue;
-        lines.append(text.mid(start, i - start));
+        lines.push_back(text.sliced(start, i - start));
         if (i + 1 < text.size() && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.append(text.mid(start));
+        lines.push_back(text.sliced(start));
+    return lines;
+}
+
+} // namespace
+
+QStringList splitFavoriteLines(const QString &text)
+{
+    QStringList lines;
+    for (const QStringView line : splitFavoriteLineViews(text))
+        lines.append(line.toString());
     return lines;
 }
 
@@ -41,19 +55,41 @@ QStringList favoriteEntries(const QStringList &lines)
     return entries;
 }
 
+namespace {
+
+QStringView withoutSpaces(QStringView line)
+{
+    while (!line.isEmpty() && line.front() == u' ')
+        line = line.sliced(1);
+    while (!line.isEmpty() && line.back() == u' ')
+        line.chop(1);
+    return line;
+}
+
+// The sorted rewrite's bytes from the lines, encoded straight into one buffer.
+template<typename Lines> QByteArray sortedLayoutOf(const Lines &sortedTrimmedLines)
+{
+    QStringEncoder encoder(systemCodePage());
+    qsizetype space = 0;
+    for (const auto &line : sortedTrimmedLines)
+        space += encoder.requiredSpace(line.size() + 2);
+    QByteArray bytes(space, Qt::Uninitialized);
+    char *end = bytes.data();
+    for (const auto &line : sortedTrimmedLines) {
+        if (withoutSpaces(line).isEmpty())
+            continue;
+        end = encoder.appendToBuffer(end, line);
+        end = encoder.appendToBuffer(end, u"\r\n"); // also ends what the line left unfinished
+    }
+    bytes.truncate(end - bytes.constData());
+    return bytes;
+}
+
+} // namespace
+
 QByteArray sortedFavoritesLayout(const QStringList &sortedTrimmedLines)
 {
-    QString text;
-    qsizetype size = 0;
-    for (const QString &line : sortedTrimmedLines)
-        size += line.size() + 2;
-    text.reserve(size);
-    for (const QString &line : sortedTrimmedLines) {
-        if (trimSpaces(line).isEmpty())
-            continue;
-        text.append(line).append(u"\r\n");
-    }
-    return toSystemCodePage(text);
+    return sortedLayoutOf(sortedTrimmedLines);
 }
 
 QByteArray removalLayout(const QStringList &entries)
@@ -77,11 +113,7 @@ bool listsAddress(QStringView text, const QString &address)
         qsizetype end = text.indexOf(u'\r', start);
         if (end < 0)
             end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        while (!line.isEmpty() && line.front() == u' ')
-            line = line.sliced(1);
-        while (!line.isEmpty() && line.back() == u' ')
-            line.chop(1);
+        const QStringView line = withoutSpaces(text.sliced(start, end - start));
         if (!line.isEmpty() && line == address)
             return true;
         start = end + (end + 1 < text.size() && text.at(end + 1) == u'\n' ? 2 : 1);
@@ -91,26 +123,22 @@ bool listsAddress(QStringView text, const QString &address)
 
 // Appends the lines of `text`, each trimmed, as the sorted rewrite reads them after the text pane saved the
 // text: the pane keeps paragraphs, so CR LF, a lone CR and a lone LF each end a line. The text after the last
-// break is appended too, empty or not. Returns whether that last piece was empty.
-bool appendTrimmedParagraphs(QStringView text, QStringList &lines)
+// break is appended too, empty or not. Returns whether that last piece was empty. The lines are views into
+// `text`.
+bool appendTrimmedParagraphs(QStringView text, std::vector<QStringView> &lines)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(trimSpaces(text.sliced(start, i - start)));
+        lines.push_back(withoutSpaces(text.sliced(start, i - start)));
         if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
-    lines.append(trimSpaces(text.sliced(start)));
+    lines.push_back(withoutSpaces(text.sliced(start)));
     return start == text.size();
-}
-
-void sortTrimmed(QStringList &lines)
-{
-    sortStrings(lines, 0, int(qMin<qsizetype>(lines.size(), INT_MAX)) - 1);
 }
 
 } // namespace
@@ -122,14 +150,14 @@ std::optional<QByteArray> favoritesAfterAdding(const QString &text, const QStrin
     // The pane's text is the file's text, CR LF and the trimmed address; whatever the encoding cannot hold
     // comes back from the saved file as it would from the pane.
     const QString added = fromSystemCodePage(toSystemCodePage(trimSpaces(address)));
-    QStringList lines;
-    lines.reserve(text.size() / 16 + 2);
+    std::vector<QStringView> lines;
+    lines.reserve(size_t(text.size() / 16 + 2));
     if (!text.isEmpty())
         appendTrimmedParagraphs(text, lines);
     if (appendTrimmedParagraphs(added, lines))
-        lines.removeLast(); // a break at the very end gives no further line
-    sortTrimmed(lines);
-    return sortedFavoritesLayout(lines);
+        lines.pop_back(); // a break at the very end gives no further line
+    sortStrings(lines, favoritesCollator());
+    return sortedLayoutOf(lines);
 }
 
 FavoritesFile::FavoritesFile(QString path) : m_path(std::move(path)) { }
@@ -197,9 +225,11 @@ QStringList FavoritesFile::remove(const QString &entry, int occurrence) const
 void FavoritesFile::rewriteSorted() const
 {
     const FileLock lock(m_path);
-    QStringList lines = readLines();
-    for (QString &line : lines)
-        line = trimSpaces(line);
-    sortTrimmed(lines);
-    writeFileAtomically(m_path, sortedFavoritesLayout(lines));
+    const QString text = readAll();
+    std::vector<QStringView> lines;
+    lines.reserve(size_t(text.size() / 16 + 1));
+    for (const QStringView line : splitFavoriteLineViews(text))
+        lines.push_back(withoutSpaces(line));
+    sortStrings(lines, favoritesCollator());
+    writeFileAtomically(m_path, sortedLayoutOf(lines));
 }

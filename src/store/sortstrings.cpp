@@ -34,9 +34,12 @@ std::vector<int> ranksFromOrder(const std::vector<int> &order, CompareAdjacent c
 // compared with their neighbours, which finds the longest ordered run in n comparisons. When that run holds
 // at least half of the items, only the others are sorted, and each finds its place in the run by binary
 // search. Otherwise all the items are sorted.
-std::vector<int> collationRanks(const QStringList &items, int lo, int count, const QCollator &collator)
+template<typename List>
+std::vector<int> collationRanks(const List &items, int lo, int count, const QCollator &collator)
 {
-    const auto compare = [&](int a, int b) { return collator.compare(items.at(lo + a), items.at(lo + b)); };
+    const auto compare = [&](int a, int b) {
+        return collator.compare(QStringView(items.at(lo + a)), QStringView(items.at(lo + b)));
+    };
     const auto less = [&](int a, int b) { return compare(a, b) < 0; };
 
     std::vector<Comparison> withNext(count > 0 ? count - 1 : 0);
@@ -147,13 +150,20 @@ void sortStrings(QStringList &items, int lo, int hi)
     sortStrings(items, lo, hi, favoritesCollator());
 }
 
-void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
-{
-    if (hi <= lo)
-        return;
-    if (lo < 0 || hi >= items.size())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+namespace {
 
+void swapItems(QStringList &items, int a, int b)
+{
+    items.swapItemsAt(a, b);
+}
+
+void swapItems(std::vector<QStringView> &items, int a, int b)
+{
+    std::swap(items[a], items[b]);
+}
+
+template<typename List> void selectionOrder(List &items, int lo, int hi, const QCollator &collator)
+{
     const int count = hi - lo + 1;
     std::vector<int> ranks = collationRanks(items, lo, count, collator);
     FirstMinimumTree tree(ranks);
@@ -162,9 +172,26 @@ void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
         const int candidate = tree.firstMinimumPosition();
         tree.remove(i);
         if (candidate != i) {
-            items.swapItemsAt(lo + i, lo + candidate);
+            swapItems(items, lo + i, lo + candidate);
             std::swap(ranks[i], ranks[candidate]);
             tree.setRank(candidate, ranks[candidate]);
         }
     }
+}
+
+} // namespace
+
+void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
+{
+    if (hi <= lo)
+        return;
+    if (lo < 0 || hi >= items.size())
+        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    selectionOrder(items, lo, hi, collator);
+}
+
+void sortStrings(std::vector<QStringView> &items, const QCollator &collator)
+{
+    if (items.size() > 1)
+        selectionOrder(items, 0, int(std::min<size_t>(items.size(), INT_MAX)) - 1, collator);
 }

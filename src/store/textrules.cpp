@@ -42,6 +42,19 @@ QString trimSpaces(QStringView text)
     return text.sliced(first, last - first).toString();
 }
 
+QStringConverter::Encoding systemCodePage()
+{
+    static const QStringConverter::Encoding encoding = [] {
+        // Letters of several lengths, and lone surrogates, which each converter replaces its own way.
+        const QString probe = QStringLiteral("aé€😀") + QChar(0xd800) + u'x' + QChar(0xdc00);
+        QStringEncoder system(QStringConverter::System);
+        QStringEncoder utf8(QStringConverter::Utf8);
+        const QByteArray systemBytes = system.encode(probe);
+        return systemBytes == QByteArray(utf8.encode(probe)) ? QStringConverter::Utf8 : QStringConverter::System;
+    }();
+    return encoding;
+}
+
 QString fromSystemCodePage(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringConverter::System);
@@ -50,7 +63,7 @@ QString fromSystemCodePage(const QByteArray &bytes)
 
 QByteArray toSystemCodePage(const QString &text)
 {
-    QStringEncoder encoder(QStringConverter::System);
+    QStringEncoder encoder(systemCodePage());
     return encoder.encode(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 
 // Small text and file rules shared by the history and the favourites file.
 
@@ -13,6 +14,9 @@ QString trimSpaces(QStringView text);
 // U+FFFD.
 QString fromSystemCodePage(const QByteArray &bytes);
 QByteArray toSystemCodePage(const QString &text);
+// The converter for it: UTF-8's own where the system's gives the same bytes, since that one is many times
+// faster.
+QStringConverter::Encoding systemCodePage();
 
 // Replaces the file at `path` with `bytes` through a temporary file beside it and a rename, so the file is
 // either the old one or the new one, never a mix, after a crash or a full disk as well. Throws
