@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QStringListModel>
 #include <QWidget>
 
 namespace {
@@ -33,13 +34,16 @@ QStringList entries(const QComboBox *list)
 void FavoritesRow::loadFavorites()
 {
     c.cboFavoritesList->clear();
-    const QStringList lines = FavoritesFile(m_state.msFavoritesFile).readLines();
     QStringList listed;
-    for (const QString &line : lines) {
-        if (!trimSpaces(line).isEmpty())
-            listed.append(line);
+    runInBackground([&] { listed = favoriteEntries(FavoritesFile(m_state.msFavoritesFile).readLines()); });
+    // A plain list of texts fills in one step, where the combo box's own model makes an item of each entry:
+    // that is what keeps a file of many thousand lines quick to show.
+    auto *model = qobject_cast<QStringListModel *>(c.cboFavoritesList->model());
+    if (!model) {
+        model = new QStringListModel(c.cboFavoritesList);
+        c.cboFavoritesList->setModel(model);
     }
-    c.cboFavoritesList->addItems(listed);
+    model->setStringList(listed);
     if (c.cboFavoritesList->count() > 0)
         c.cboFavoritesList->setCurrentIndex(0);
 }
