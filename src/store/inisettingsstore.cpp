@@ -103,8 +103,28 @@ void IniSettingsStore::setValue(
     update([&](SettingsStore &current) { current.setValue(application, section, key, value); });
 }
 
+void IniSettingsStore::readAhead()
+{
+    if (m_readAhead.valid())
+        return;
+    m_readAhead = std::async(std::launch::async, [path = m_filePath] {
+        const FileContents contents = readSettingsFile(path);
+        return Parsed {IniDocument::parse(contents.bytes), contents.stamp};
+    });
+}
+
+void IniSettingsStore::takeReadAhead() const
+{
+    if (!m_readAhead.valid())
+        return;
+    Parsed parsed = m_readAhead.get();
+    m_cached = std::move(parsed.document);
+    m_cachedStamp = parsed.stamp;
+}
+
 void IniSettingsStore::update(const std::function<void(SettingsStore &current)> &change)
 {
+    takeReadAhead(); // so that it cannot overwrite what this update writes
     makeParentDirectory(m_filePath);
     const FileLock lock(m_filePath);
     const FileContents contents = readSettingsFile(m_filePath);
@@ -123,6 +143,7 @@ void IniSettingsStore::update(const std::function<void(SettingsStore &current)> 
 
 const IniDocument &IniSettingsStore::document() const
 {
+    takeReadAhead();
     const FileStamp current = FileStamp::of(m_filePath);
     if (m_cachedStamp && *m_cachedStamp == current)
         return m_cached;

@@ -5,6 +5,7 @@
 #include "store/settingsstore.h"
 
 #include <QString>
+#include <future>
 #include <optional>
 
 // The per-user settings store kept in one UTF-8 text file for every application (format: IniDocument).
@@ -24,6 +25,10 @@ public:
 
     const QString &filePath() const { return m_filePath; }
 
+    // Starts reading and parsing the file on a thread of its own, so that the first use finds it read, or
+    // waits only for the rest. A file that cannot be read fails the first use, as it would without this.
+    void readAhead();
+
     QString value(const QString &application, const QString &section, const QString &key) const override;
     void setValue(const QString &application, const QString &section, const QString &key,
         const QString &value) override;
@@ -31,9 +36,18 @@ public:
     void update(const std::function<void(SettingsStore &current)> &change) override;
 
 private:
+    struct Parsed
+    {
+        IniDocument document;
+        FileStamp stamp;
+    };
+
     const IniDocument &document() const;
+    // Takes over what readAhead() has read, once it is done.
+    void takeReadAhead() const;
 
     QString m_filePath;
     mutable IniDocument m_cached;
     mutable std::optional<FileStamp> m_cachedStamp;
+    mutable std::future<Parsed> m_readAhead;
 };

@@ -73,6 +73,7 @@ private slots:
     void updateWritesOnceAtTheEnd();
     void failedUpdateWritesNothing();
     void failedWriteLeavesTheFileAsItWas();
+    void readAheadServesTheFirstUse();
 
 private:
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("config/settings.ini")); }
@@ -437,6 +438,33 @@ void TestStore::failedWriteLeavesTheFileAsItWas()
     QCOMPARE(fileBytes(path), damaged);
     QCOMPARE(store.allValues(App, Section), (Entries {{"URLHistory1", "http://a/"}}));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"settings.ini"});
+}
+
+void TestStore::readAheadServesTheFirstUse()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    putFile(settingsPath(), "[Morvalen/URL History]\nURLHistory1=http://a/\n");
+    {
+        IniSettingsStore store(settingsPath());
+        store.readAhead();
+        QCOMPARE(store.value(App, Section, QStringLiteral("URLHistory1")), QStringLiteral("http://a/"));
+    }
+    {
+        // A write right after is not undone by what was read ahead.
+        IniSettingsStore store(settingsPath());
+        store.readAhead();
+        store.setValue(App, Section, QStringLiteral("URLHistory1"), QStringLiteral("http://b/"));
+        QCOMPARE(store.value(App, Section, QStringLiteral("URLHistory1")), QStringLiteral("http://b/"));
+    }
+    {
+        // A file that cannot be read fails the first use, and the next.
+        QVERIFY(QFile::remove(settingsPath()));
+        QVERIFY(QDir().mkpath(settingsPath()));
+        IniSettingsStore store(settingsPath());
+        store.readAhead();
+        QVERIFY_THROWS_EXCEPTION(AppError, store.value(App, Section, QStringLiteral("URLHistory1")));
+        QVERIFY_THROWS_EXCEPTION(AppError, store.allValues(App, Section));
+    }
 }
 
 int main(int argc, char **argv)
