@@ -1,5 +1,6 @@
 // Start-up of the browser against a bare QtWebEngine view (bench/bare_view), both started the same way on the
-// same page, in alternating runs:
+// same page, in alternating runs, on a first start (a new home, so the engine makes its profile) and on later
+// starts (the home kept):
 //   - time from launch until the page's onload has sent a request to the local server (the page itself says
 //     it has loaded);
 //   - the proportional memory (PSS) of the whole process tree 2 s after that.
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -65,7 +67,8 @@ qint64 pssKiB(const QList<qint64> &tree)
     return total;
 }
 
-Sample measure(const QString &binary, const QString &page)
+// `home` empty: a new home, so the engine makes its profile on this start; otherwise one kept between starts.
+Sample measure(const QString &binary, const QString &page, const QString &home)
 {
     TestServer server;
     if (!server.start())
@@ -74,6 +77,8 @@ Sample measure(const QString &binary, const QString &page)
         QStringLiteral("/start"), page == QLatin1String("large") ? pageWithLinks(20000) : pageWithLinks(3));
     // Each a copy in a directory of its own, so the browser starts with no favourites, as the bare view does.
     BrowserProcess program(binary);
+    if (!home.isEmpty())
+        program.useHome(home);
     Sample sample;
     QObject::connect(&server, &TestServer::requestArrived, [&](const QString &path) {
         if (path == QLatin1String("/loaded") && sample.startupMs < 0)
@@ -115,32 +120,46 @@ int main(int argc, char *argv[])
         }
     }
 
-    for (const QString &page : {QStringLiteral("small"), QStringLiteral("large")}) {
-        std::vector<double> programMs, bareMs, programPss, barePss;
-        for (int run = 0; run < runs; ++run) {
-            // Alternating, and each starting first every other run, so that neither gains from the other's
-            // cache.
-            const bool browserFirst = run % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool isBrowser = (turn == 0) == browserFirst;
-                const Sample sample = measure(isBrowser ? browser : bare, page);
-                if (sample.startupMs < 0)
-                    continue;
-                (isBrowser ? programMs : bareMs).push_back(sample.startupMs);
-                (isBrowser ? programPss : barePss).push_back(sample.pssMiB);
-                std::printf("  %s page, run %d, %-7s: loaded after %6.0f ms, PSS %6.1f MiB\n",
-                    qPrintable(page), run + 1, isBrowser ? "browser" : "bare", sample.startupMs,
-                    sample.pssMiB);
-                std::fflush(stdout);
+    // A first start, whose engine makes its profile, and the starts after it, which find the profile made
+    // (one start of each program, not counted, makes it).
+    for (const bool firstStart : {true, false}) {
+        QTemporaryDir browserHome;
+        QTemporaryDir bareHome;
+        const QString kind = firstStart ? QStringLiteral("first start") : QStringLiteral("later start");
+        for (const QString &page : {QStringLiteral("small"), QStringLiteral("large")}) {
+            const auto homeOf = [&](bool isBrowser) {
+                return firstStart ? QString() : (isBrowser ? browserHome : bareHome).path();
+            };
+            if (!firstStart) {
+                measure(browser, page, homeOf(true));
+                measure(bare, page, homeOf(false));
             }
+            std::vector<double> programMs, bareMs, programPss, barePss;
+            for (int run = 0; run < runs; ++run) {
+                // Alternating, and each starting first every other run, so that neither gains from the
+                // other's cache.
+                const bool browserFirst = run % 2 == 0;
+                for (int turn = 0; turn < 2; ++turn) {
+                    const bool isBrowser = (turn == 0) == browserFirst;
+                    const Sample sample = measure(isBrowser ? browser : bare, page, homeOf(isBrowser));
+                    if (sample.startupMs < 0)
+                        continue;
+                    (isBrowser ? programMs : bareMs).push_back(sample.startupMs);
+                    (isBrowser ? programPss : barePss).push_back(sample.pssMiB);
+                    std::printf("  %s, %s page, run %d, %-7s: loaded after %6.0f ms, PSS %6.1f MiB\n",
+                        qPrintable(kind), qPrintable(page), run + 1, isBrowser ? "browser" : "bare",
+                        sample.startupMs, sample.pssMiB);
+                    std::fflush(stdout);
+                }
+            }
+            std::printf(
+                "%s, %s page: start-up %.0f ms against the bare view's %.0f ms (ratio %.3f); PSS %.1f MiB "
+                "against %.1f MiB (ratio %.3f); medians of %zu and %zu runs\n",
+                qPrintable(kind), qPrintable(page), median(programMs), median(bareMs),
+                median(programMs) / median(bareMs), median(programPss), median(barePss),
+                median(programPss) / median(barePss), programMs.size(), bareMs.size());
+            std::fflush(stdout);
         }
-        std::printf(
-            "%s page: start-up %.0f ms against the bare view's %.0f ms (ratio %.3f); PSS %.1f MiB against "
-            "%.1f MiB (ratio %.3f); medians of %zu and %zu runs\n",
-            qPrintable(page), median(programMs), median(bareMs), median(programMs) / median(bareMs),
-            median(programPss), median(barePss), median(programPss) / median(barePss), programMs.size(),
-            bareMs.size());
-        std::fflush(stdout);
     }
     return 0;
 }

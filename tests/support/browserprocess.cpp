@@ -109,7 +109,7 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     if (!prepareDirectories(homePage, searchPage))
         return false;
 
-    const QString home = m_homeDir.path();
+    const QString home = homeDirectory();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -149,7 +149,7 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
         return false;
     }
 
-    const QString home = m_homeDir.path();
+    const QString home = homeDirectory();
     const QString configDir = home + QStringLiteral("/.config/tarnwick");
     if (!QDir().mkpath(configDir) || !QDir().mkpath(home + QStringLiteral("/.local/share"))
         || !QDir().mkpath(home + QStringLiteral("/.cache"))

@@ -50,7 +50,10 @@ public:
     bool start(const QUrl &homePage, const QUrl &searchPage);
     QString errorString() const { return m_error; }
     QString programDirectory() const;
-    QString homeDirectory() const { return m_homeDir.path(); }
+    QString homeDirectory() const { return m_home.isEmpty() ? m_homeDir.path() : m_home; }
+    // Runs the program with this home, which outlives the object, instead of a new temporary one: a later
+    // start then finds the engine's profile as the earlier one left it. Call before start().
+    void useHome(const QString &directory) { m_home = directory; }
     qint64 msecsSinceStart() const { return m_startedAt.elapsed(); }
 
     // The frame window, once it shows. Every wait below ends early when the program has ended.
@@ -114,6 +117,7 @@ private:
     Placement m_placement;
     QTemporaryDir m_programDir;
     QTemporaryDir m_homeDir;
+    QString m_home;
     QProcess m_process;
     QElapsedTimer m_startedAt;
     QString m_error;
