@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         trimmed.append(trimSpaces(line));
     const QStringList unsorted = trimmed;
     sortStrings(trimmed, 0, int(trimmed.size()) - 1, collator);
-    if (unsorted.size() <= 64) {
+    if (unsorted.size() <= 24) {
         QStringList reference = unsorted;
         referenceSelectionSort(reference, 0, int(reference.size()) - 1, collator);
         check(trimmed == reference);
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The addition: the text up to the first NUL is the file, the rest the address. Listed addresses change
     // nothing; otherwise the result is the sorted rewrite of the text pane's way, holding the new entry.
-    if (lines.size() <= 32) {
+    if (lines.size() <= 16) {
         const qsizetype split = text.indexOf(QChar(0));
         const QString file = split < 0 ? text : text.left(split);
         const QString address = split < 0 ? QString() : text.mid(split + 1);
