@@ -50,7 +50,8 @@ QStringConverter::Encoding systemCodePage()
         QStringEncoder system(QStringConverter::System);
         QStringEncoder utf8(QStringConverter::Utf8);
         const QByteArray systemBytes = system.encode(probe);
-        return systemBytes == QByteArray(utf8.encode(probe)) ? QStringConverter::Utf8 : QStringConverter::System;
+        return systemBytes == QByteArray(utf8.encode(probe)) ? QStringConverter::Utf8
+                                                             : QStringConverter::System;
     }();
     return encoding;
 }
