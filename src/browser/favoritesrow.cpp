@@ -20,29 +20,32 @@ namespace {
 const QString NoEntryYet = QStringLiteral("No entry in Favorites List yet");
 const QString AlreadyListed = QStringLiteral("Favorites List already has this entry");
 
-QStringList entries(const QComboBox *list)
+// The list's entries are a plain list of texts: it fills and empties in one step, where the combo box's own
+// model makes an item of each entry and takes them away one by one. That keeps a file of many thousand lines
+// quick to show.
+QStringListModel *entryModel(QComboBox *list)
 {
-    QStringList result;
-    result.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        result.append(list->itemText(i));
-    return result;
+    auto *model = qobject_cast<QStringListModel *>(list->model());
+    if (!model) {
+        model = new QStringListModel(list);
+        list->setModel(model);
+    }
+    return model;
+}
+
+QStringList entries(QComboBox *list)
+{
+    return entryModel(list)->stringList();
 }
 
 } // namespace
 
 void FavoritesRow::loadFavorites()
 {
-    c.cboFavoritesList->clear();
+    QStringListModel *model = entryModel(c.cboFavoritesList);
+    model->setStringList({});
     QStringList listed;
     runInBackground([&] { listed = favoriteEntries(FavoritesFile(m_state.msFavoritesFile).readLines()); });
-    // A plain list of texts fills in one step, where the combo box's own model makes an item of each entry:
-    // that is what keeps a file of many thousand lines quick to show.
-    auto *model = qobject_cast<QStringListModel *>(c.cboFavoritesList->model());
-    if (!model) {
-        model = new QStringListModel(c.cboFavoritesList);
-        c.cboFavoritesList->setModel(model);
-    }
     model->setStringList(listed);
     if (c.cboFavoritesList->count() > 0)
         c.cboFavoritesList->setCurrentIndex(0);
@@ -111,10 +114,8 @@ void FavoritesRow::deleteClicked()
     // The entry leaves the file as it is now, so what another program added meanwhile stays.
     QStringList left;
     runInBackground([&] { left = FavoritesFile(m_state.msFavoritesFile).remove(entry, occurrence); });
-    if (left != entries(c.cboFavoritesList)) {
-        c.cboFavoritesList->clear();
-        c.cboFavoritesList->addItems(left);
-    }
+    if (left != entries(c.cboFavoritesList))
+        entryModel(c.cboFavoritesList)->setStringList(left);
     if (c.cboFavoritesList->count() > 0)
         c.cboFavoritesList->setCurrentIndex(0);
     c.ctlWebBrowser->setFocus();
