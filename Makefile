@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-unit bench install clean format
+.PHONY: all deps configure build run test test-unit bench fuzz install clean format
 
 all: build
 
@@ -29,6 +29,10 @@ test-unit: build
 bench: build
 	@./scripts/run-benchmarks $(BUILD_DIR)
 
+# Long fuzzing of the file readers (FUZZ_SECONDS per target, default 600); new corpus inputs are kept.
+fuzz: deps
+	@./scripts/run-fuzz
+
 install: build
 	cmake --install $(BUILD_DIR) --prefix $${PREFIX:-$$HOME/.local}
 
@@ -36,4 +40,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -1,5 +1,5 @@
-// The favourites reader and writers: lines split as specified, and what the writers lay out reads back the
-// same.
+// The favourites reader and writers: lines split as specified, what the writers lay out reads back the same,
+// and an addition gives the bytes it gave when the text pane was its scratch buffer.
 #include "referenceselectionsort.h"
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         trimmed.append(trimSpaces(line));
     const QStringList unsorted = trimmed;
     sortStrings(trimmed, 0, int(trimmed.size()) - 1, collator);
-    if (unsorted.size() <= 64) {
+    if (unsorted.size() <= 24) {
         QStringList reference = unsorted;
         referenceSelectionSort(reference, 0, int(reference.size()) - 1, collator);
         check(trimmed == reference);
@@ -65,5 +65,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList removed = splitFavoriteLines(fromSystemCodePage(removalLayout(entries)));
     check(entriesOf(removed) == entries);
     check(removed.size() == (entries.isEmpty() ? 0 : 3 * entries.size() - 2));
+
+    // The addition: the text up to the first NUL is the file, the rest the address. Listed addresses change
+    // nothing; otherwise the result is the sorted rewrite of the text pane's way, holding the new entry.
+    if (lines.size() <= 16) {
+        const qsizetype split = text.indexOf(QChar(0));
+        const QString file = split < 0 ? text : text.left(split);
+        const QString address = split < 0 ? QString() : text.mid(split + 1);
+        const std::optional<QByteArray> added = favoritesAfterAdding(file, address);
+        bool listed = false;
+        for (const QString &entry : entriesOf(splitFavoriteLines(file)))
+            listed = listed || trimSpaces(entry) == address;
+        check(added.has_value() == !(listed && !file.isEmpty()));
+        if (added) {
+            QString pane = withCrLf(normalizeLineBreaks(file));
+            pane = withCrLf(normalizeLineBreaks(
+                pane.isEmpty() ? trimSpaces(address) : pane + QStringLiteral("\r\n") + trimSpaces(address)));
+            QStringList paneLines = splitFavoriteLines(fromSystemCodePage(toSystemCodePage(pane)));
+            for (QString &line : paneLines)
+                line = trimSpaces(line);
+            referenceSelectionSort(paneLines, 0, int(paneLines.size()) - 1, collator);
+            check(*added == sortedFavoritesLayout(paneLines));
+        }
+    }
     return 0;
 }

@@ -10,12 +10,14 @@
 #include "components/untrappedguard.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
+#include "core/backgroundwork.h"
 #include "store/favoritesfile.h"
 #include "store/textrules.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QWidget>
 
@@ -54,6 +56,7 @@ FavoritesRow::FavoritesRow(Parts parts) : m(parts), m_row(panel(m.window, "picFa
         QStringLiteral("Exit Favorites List (return to Links)"));
 
     m_list = comboBox(m_row, "cboFavoritesList", QStringLiteral("Favourites"), false);
+    m_list->setModel(new QStringListModel(m_list));
     paintBackground(m_list, QColor(255, 192, 192));
     Twips::place(m_list, 3060, 60, 7485, 315);
 
@@ -70,23 +73,23 @@ FavoritesRow::FavoritesRow(Parts parts) : m(parts), m_row(panel(m.window, "picFa
 
 QStringList FavoritesRow::entries() const
 {
-    QStringList result;
-    result.reserve(m_list->count());
-    for (int i = 0; i < m_list->count(); ++i)
-        result.append(m_list->itemText(i));
-    return result;
+    return entryModel()->stringList();
+}
+
+// The list's entries are a plain list of texts: it fills and empties in one step, where the combo box's own
+// model makes an item of each entry and takes them away one by one. That keeps a file of many thousand lines
+// quick to show.
+QStringListModel *FavoritesRow::entryModel() const
+{
+    return static_cast<QStringListModel *>(m_list->model());
 }
 
 void FavoritesRow::loadFavorites()
 {
-    m_list->clear();
-    const QStringList lines = FavoritesFile(m.state.msFavoritesFile).readLines();
+    entryModel()->setStringList({});
     QStringList listed;
-    for (const QString &line : lines) {
-        if (!trimSpaces(line).isEmpty())
-            listed.append(line);
-    }
-    m_list->addItems(listed);
+    runInBackground([&] { listed = favoriteEntries(FavoritesFile(m.state.msFavoritesFile).readLines()); });
+    entryModel()->setStringList(listed);
     if (m_list->count() > 0)
         m_list->setCurrentIndex(0);
 }
@@ -123,24 +126,17 @@ void FavoritesRow::selectClicked()
 void FavoritesRow::addClicked()
 {
     m.pointer.set(MousePointer::Hourglass);
-    const FavoritesFile file(m.state.msFavoritesFile);
     const QString address = m.addressBar.text();
-    // The text pane serves as the scratch buffer for the file's text.
-    m.textPane.setText(QString());
-    m.textPane.setText(file.readAll());
-    if (!m.textPane.text().isEmpty()) {
-        if (m_list->count() > 0 && favoriteExists(address)) {
-            m.pointer.set(MousePointer::Default);
-            m.messages.show(AlreadyListed);
-            return;
-        }
-        m.textPane.setText(m.textPane.text() + QStringLiteral("\r\n") + trimSpaces(address));
-    } else {
-        m.textPane.setText(trimSpaces(address));
+    // The file work runs off the window's thread, so a long file keeps the window painting.
+    FavoritesFile::Addition addition = FavoritesFile::Addition::Added;
+    runInBackground([&] { addition = FavoritesFile(m.state.msFavoritesFile).add(address); });
+    if (addition == FavoritesFile::Addition::AlreadyListed) {
+        m.pointer.set(MousePointer::Default);
+        m.messages.show(AlreadyListed);
+        return;
     }
-    m.textPane.saveFile(file.path(), 1);
+    // The text pane was the scratch buffer of this work once; it ends empty, as it did then.
     m.textPane.setText(QString());
-    file.rewriteSorted();
     loadFavorites();
     m.engine.setFocus();
     m.pointer.set(MousePointer::Default);
@@ -153,10 +149,16 @@ void FavoritesRow::deleteClicked()
         return;
     }
     m.pointer.set(MousePointer::Hourglass);
-    m_list->removeItem(m_list->currentIndex());
+    const int chosen = m_list->currentIndex();
+    const QString entry = m_list->itemText(chosen);
+    const int occurrence = int(entries().mid(0, chosen).count(entry));
+    m_list->removeItem(chosen);
     QCoreApplication::processEvents();
-    // Whatever ran meanwhile, the file gets the list of this moment.
-    FavoritesFile(m.state.msFavoritesFile).writeRemoval(entries());
+    // The entry leaves the file as it is now, so what another program added meanwhile stays.
+    QStringList left;
+    runInBackground([&] { left = FavoritesFile(m.state.msFavoritesFile).remove(entry, occurrence); });
+    if (left != entries())
+        entryModel()->setStringList(left);
     if (m_list->count() > 0)
         m_list->setCurrentIndex(0);
     m.engine.setFocus();

@@ -8,6 +8,7 @@ class LinkPanel;
 class MousePointer;
 class QComboBox;
 class QLabel;
+class QStringListModel;
 class QToolButton;
 class QWidget;
 class TextPane;
@@ -52,6 +53,7 @@ public:
 
 private:
     QStringList entries() const;
+    QStringListModel *entryModel() const;
 
     Parts m;
     QWidget *m_row;

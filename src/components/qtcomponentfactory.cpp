@@ -10,7 +10,13 @@
 #include <QDir>
 #include <QWebEngineProfile>
 
-QtComponentFactory::QtComponentFactory() = default;
+QtComponentFactory::QtComponentFactory()
+{
+    // The settings file is read while the windows and the engine are set up, in case it is a large one.
+    auto store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultFilePath());
+    store->readAhead();
+    m_settingsStore = std::move(store);
+}
 QtComponentFactory::~QtComponentFactory() = default;
 
 QWebEngineProfile *QtComponentFactory::profile()

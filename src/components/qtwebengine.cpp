@@ -1,45 +1,101 @@
 #include "components/qtwebengine.h"
 
+#include "components/pagedialogs.h"
 #include "core/apperror.h"
+#include "core/webaddress.h"
 
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <memory>
 
 namespace {
 
-// Links that ask for a new window open in the one view.
+// Links that ask for a new window open in the one view; the page's dialogs never hold the window.
 class SingleViewPage : public QWebEnginePage
 {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    SingleViewPage(QWebEngineProfile *profile, PageDialogs *dialogs, QObject *parent)
+        : QWebEnginePage(profile, parent), m_dialogs(dialogs)
+    { }
 
 protected:
     QWebEnginePage *createWindow(WebWindowType) override { return this; }
+
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        m_dialogs->ask(PageDialogs::Kind::Alert, origin, message);
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        return m_dialogs->ask(PageDialogs::Kind::Confirm, origin, message).accepted;
+    }
+    bool javaScriptPrompt(
+        const QUrl &origin, const QString &message, const QString &defaultText, QString *result) override
+    {
+        const PageDialogs::Answer answer
+            = m_dialogs->ask(PageDialogs::Kind::Prompt, origin, message, defaultText);
+        if (answer.accepted && result)
+            *result = answer.text;
+        return answer.accepted;
+    }
+
+private:
+    QPointer<PageDialogs> m_dialogs;
 };
 
-QString shortened(const QString &text)
+// The built-in start page states the engine's versions, and warns when the engine is outdated.
+QWebEngineScript startPageScript(const EngineAge &age)
 {
-    constexpr int shown = 200;
-    return text.size() <= shown ? text : text.left(shown) + QStringLiteral("…");
+    const QJsonObject values {
+        {QStringLiteral("version"), age.versionText()}, {QStringLiteral("warning"), age.warning()}};
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tarnwick-engine-age"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(function (values) {"
+                                        "  if (location.protocol !== 'qrc:') return;"
+                                        "  var version = document.getElementById('engine-version');"
+                                        "  if (version) version.textContent = values.version;"
+                                        "  var warning = document.getElementById('engine-warning');"
+                                        "  if (warning && values.warning) {"
+                                        "    warning.textContent = values.warning; warning.hidden = false;"
+                                        "  }"
+                                        "})(%1);")
+                             .arg(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))));
+    return script;
 }
 
 } // namespace
 
+EngineAge QtWebEngine::engineAge()
+{
+    return EngineAge::of(QString::fromLatin1(qWebEngineChromiumVersion()),
+        QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()), EngineAge::buildDate());
+}
+
 QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent)
-    : WebEngine(parent), m_view(new QWebEngineView(parent)), m_settings(std::move(settings))
+    : WebEngine(parent), m_view(new QWebEngineView(parent)), m_dialogs(new PageDialogs(parent)),
+      m_settings(std::move(settings))
 {
     m_view->setObjectName(QStringLiteral("ctlWebBrowser"));
-    m_view->setPage(new SingleViewPage(profile, m_view));
+    m_view->setPage(new SingleViewPage(profile, m_dialogs, m_view));
     QWebEnginePage *page = m_view->page();
+    page->scripts().insert(startPageScript(engineAge()));
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_dialogs->loadStarted();
         m_busy = true;
         m_reportedSinceLoadStart = false;
     });
@@ -50,6 +106,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_dialogs->loadFinished();
         m_busy = false;
         // A reload or a repeated address keeps the address, so no change was announced for it.
         if (ok && !m_reportedSinceLoadStart)
@@ -90,12 +147,8 @@ QWidget *QtWebEngine::widget()
 
 void QtWebEngine::load(const QString &address)
 {
-    const QUrl url = QUrl::fromUserInput(address);
-    const bool needsHost = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
-        || url.scheme() == QLatin1String("ftp");
-    if (!url.isValid() || url.isEmpty() || (needsHost && url.host().isEmpty()))
-        throw AppError(ErrorNumber::EngineRefused,
-            QStringLiteral("The address \"%1\" cannot be opened.").arg(shortened(address)));
+    const QUrl url = urlFromTypedAddress(address);
+    m_dialogs->leavingPage();
     m_view->load(url);
 }
 
@@ -108,6 +161,7 @@ void QtWebEngine::goBack()
 {
     if (!m_view->history()->canGoBack())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
+    m_dialogs->leavingPage();
     m_view->back();
 }
 
@@ -115,6 +169,7 @@ void QtWebEngine::goForward()
 {
     if (!m_view->history()->canGoForward())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
+    m_dialogs->leavingPage();
     m_view->forward();
 }
 
@@ -130,6 +185,7 @@ void QtWebEngine::goSearch()
 
 void QtWebEngine::refresh()
 {
+    m_dialogs->leavingPage();
     m_view->reload();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "components/webengine.h"
+#include "core/engineage.h"
 #include "core/enginesettings.h"
 
 #include <QPointer>
 
+class PageDialogs;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -38,6 +40,9 @@ public:
 
     void setFocus() override;
 
+    // The Chromium versions of the engine the program runs on.
+    static EngineAge engineAge();
+
     // How long the document operations wait for the engine's answer.
     void setAnswerTimeLimit(int milliseconds) { m_answerTimeLimitMs = milliseconds; }
 
@@ -47,6 +52,7 @@ private:
     void load(const QString &address);
 
     QPointer<QWebEngineView> m_view;
+    PageDialogs *m_dialogs;
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;

@@ -22,7 +22,6 @@ constexpr int DialogCancelled = 32755;
 constexpr int ElementNotFound = 35601;
 constexpr int TransferTimedOut = 35761;
 constexpr int TransferFailed = 35764;
-constexpr int EngineRefused = -2147467259;
 } // namespace ErrorNumber
 
 // The one error type: a number and a description, as the error report box shows them.

@@ -1,11 +1,14 @@
 #include "store/favoritesfile.h"
 
 #include "core/apperror.h"
+#include "store/filelock.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <vector>
 
 namespace {
 
@@ -13,32 +16,80 @@ const QByteArray CrLf = QByteArrayLiteral("\r\n");
 
 } // namespace
 
-QStringList splitFavoriteLines(const QString &text)
+namespace {
+
+// The lines of splitFavoriteLines() as views into the text.
+std::vector<QStringView> splitFavoriteLineViews(QStringView text)
 {
-    QStringList lines;
+    std::vector<QStringView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) != u'\r')
             continue;
-        lines.append(text.mid(start, i - start));
+        lines.push_back(text.sliced(start, i - start));
         if (i + 1 < text.size() && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.append(text.mid(start));
+        lines.push_back(text.sliced(start));
     return lines;
 }
 
+} // namespace
+
+QStringList splitFavoriteLines(const QString &text)
+{
+    QStringList lines;
+    for (const QStringView line : splitFavoriteLineViews(text))
+        lines.append(line.toString());
+    return lines;
+}
+
+QStringList favoriteEntries(const QStringList &lines)
+{
+    QStringList entries;
+    for (const QString &line : lines)
+        if (!trimSpaces(line).isEmpty())
+            entries.append(line);
+    return entries;
+}
+
+namespace {
+
+QStringView withoutSpaces(QStringView line)
+{
+    while (!line.isEmpty() && line.front() == u' ')
+        line = line.sliced(1);
+    while (!line.isEmpty() && line.back() == u' ')
+        line.chop(1);
+    return line;
+}
+
+// The sorted rewrite's bytes from the lines, encoded straight into one buffer.
+template<typename Lines> QByteArray sortedLayoutOf(const Lines &sortedTrimmedLines)
+{
+    QStringEncoder encoder(systemCodePage());
+    qsizetype space = 0;
+    for (const auto &line : sortedTrimmedLines)
+        space += encoder.requiredSpace(line.size() + 2);
+    QByteArray bytes(space, Qt::Uninitialized);
+    char *end = bytes.data();
+    for (const auto &line : sortedTrimmedLines) {
+        if (withoutSpaces(line).isEmpty())
+            continue;
+        end = encoder.appendToBuffer(end, line);
+        end = encoder.appendToBuffer(end, u"\r\n"); // also ends what the line left unfinished
+    }
+    bytes.truncate(end - bytes.constData());
+    return bytes;
+}
+
+} // namespace
+
 QByteArray sortedFavoritesLayout(const QStringList &sortedTrimmedLines)
 {
-    QByteArray bytes;
-    for (const QString &line : sortedTrimmedLines) {
-        if (trimSpaces(line).isEmpty())
-            continue;
-        bytes.append(toSystemCodePage(line)).append(CrLf);
-    }
-    return bytes;
+    return sortedLayoutOf(sortedTrimmedLines);
 }
 
 QByteArray removalLayout(const QStringList &entries)
@@ -50,6 +101,63 @@ QByteArray removalLayout(const QStringList &entries)
             bytes.append('\r').append(CrLf);
     }
     return bytes;
+}
+
+namespace {
+
+// Does an entry of `text` (a line as the list reads it), trimmed, equal `address`?
+bool listsAddress(QStringView text, const QString &address)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\r', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = withoutSpaces(text.sliced(start, end - start));
+        if (!line.isEmpty() && line == address)
+            return true;
+        start = end + (end + 1 < text.size() && text.at(end + 1) == u'\n' ? 2 : 1);
+    }
+    return false;
+}
+
+// Appends the lines of `text`, each trimmed, as the sorted rewrite reads them after the text pane saved the
+// text: the pane keeps paragraphs, so CR LF, a lone CR and a lone LF each end a line. The text after the last
+// break is appended too, empty or not. Returns whether that last piece was empty. The lines are views into
+// `text`.
+bool appendTrimmedParagraphs(QStringView text, std::vector<QStringView> &lines)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.push_back(withoutSpaces(text.sliced(start, i - start)));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(withoutSpaces(text.sliced(start)));
+    return start == text.size();
+}
+
+} // namespace
+
+std::optional<QByteArray> favoritesAfterAdding(const QString &text, const QString &address)
+{
+    if (!text.isEmpty() && listsAddress(text, address))
+        return std::nullopt;
+    // The pane's text is the file's text, CR LF and the trimmed address; whatever the encoding cannot hold
+    // comes back from the saved file as it would from the pane.
+    const QString added = fromSystemCodePage(toSystemCodePage(trimSpaces(address)));
+    std::vector<QStringView> lines;
+    lines.reserve(size_t(text.size() / 16 + 2));
+    if (!text.isEmpty())
+        appendTrimmedParagraphs(text, lines);
+    if (appendTrimmedParagraphs(added, lines))
+        lines.pop_back(); // a break at the very end gives no further line
+    sortStrings(lines, favoritesCollator());
+    return sortedLayoutOf(lines);
 }
 
 FavoritesFile::FavoritesFile(QString path) : m_path(std::move(path)) { }
@@ -85,16 +193,43 @@ QStringList FavoritesFile::readLines() const
     return splitFavoriteLines(readAll());
 }
 
-void FavoritesFile::writeRemoval(const QStringList &entries) const
+FavoritesFile::Addition FavoritesFile::add(const QString &address) const
 {
+    const FileLock lock(m_path);
+    const std::optional<QByteArray> added = favoritesAfterAdding(readAll(), address);
+    if (!added)
+        return Addition::AlreadyListed;
+    writeFileAtomically(m_path, *added);
+    return Addition::Added;
+}
+
+QStringList FavoritesFile::remove(const QString &entry, int occurrence) const
+{
+    const FileLock lock(m_path);
+    QStringList entries = favoriteEntries(readLines());
+    qsizetype found = -1;
+    int seen = 0;
+    for (qsizetype i = 0; i < entries.size() && seen <= occurrence; ++i) {
+        if (entries.at(i) == entry) {
+            found = i;
+            ++seen;
+        }
+    }
+    if (found < 0)
+        return entries;
+    entries.removeAt(found);
     writeFileAtomically(m_path, removalLayout(entries));
+    return entries;
 }
 
 void FavoritesFile::rewriteSorted() const
 {
-    QStringList lines = readLines();
-    for (QString &line : lines)
-        line = trimSpaces(line);
-    sortStrings(lines, 0, int(lines.size()) - 1);
-    writeFileAtomically(m_path, sortedFavoritesLayout(lines));
+    const FileLock lock(m_path);
+    const QString text = readAll();
+    std::vector<QStringView> lines;
+    lines.reserve(size_t(text.size() / 16 + 1));
+    for (const QStringView line : splitFavoriteLineViews(text))
+        lines.push_back(withoutSpaces(line));
+    sortStrings(lines, favoritesCollator());
+    writeFileAtomically(m_path, sortedLayoutOf(lines));
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The favourites file: text in the system's 8-bit encoding, one favourite a line. There is no limit on the
 // number of lines: every line is read, sorted and written.
@@ -11,6 +12,9 @@
 // and a terminator at the very end gives no further line. Every line is returned, empty ones too.
 QStringList splitFavoriteLines(const QString &text);
 
+// The entries the list shows: every line that is not empty after trimming spaces, as read.
+QStringList favoriteEntries(const QStringList &lines);
+
 // The file's normal form: each non-empty line followed by CR LF.
 QByteArray sortedFavoritesLayout(const QStringList &sortedTrimmedLines);
 
@@ -18,9 +22,16 @@ QByteArray sortedFavoritesLayout(const QStringList &sortedTrimmedLines);
 // give no bytes.
 QByteArray removalLayout(const QStringList &entries);
 
+// What adding `address` makes of the file's text `text`: no value when an entry of the text, trimmed, equals
+// `address` exactly; otherwise the bytes of the sorted rewrite of the text, a line break and the trimmed
+// address. The text passes through the text pane's paragraphs on the way, so a lone LF ends a line there.
+std::optional<QByteArray> favoritesAfterAdding(const QString &text, const QString &address);
+
 class FavoritesFile
 {
 public:
+    enum class Addition { Added, AlreadyListed };
+
     explicit FavoritesFile(QString path);
 
     const QString &path() const { return m_path; }
@@ -30,8 +41,19 @@ public:
     // The whole file decoded. AppError FileNotFound when it is missing, PathFileAccessError when unreadable.
     QString readAll() const;
     QStringList readLines() const;
-    // Replaces the file with removalLayout(entries).
-    void writeRemoval(const QStringList &entries) const;
+
+    // The changes below each read the file as it is now and replace it in one atomic write, holding the
+    // file's lock (FileLock) from the read to the write, so that programs changing it at the same time lose
+    // nothing. A failure throws AppError and leaves the file as it was.
+
+    // The add button's work on the file: favoritesAfterAdding() of its text, or nothing at all when the
+    // address is listed already.
+    Addition add(const QString &address) const;
+    // The remove button's work: takes `entry` out of the file's entries (the `occurrence`-th of the entries
+    // equal to it, counting from 0, or the last one when there are fewer now) and writes the rest in the
+    // removal's layout. An entry that is no longer in the file changes nothing. Returns the entries the file
+    // holds afterwards.
+    QStringList remove(const QString &entry, int occurrence) const;
     // Reads every line, trims it, sorts all of them and replaces the file with the non-empty ones.
     void rewriteSorted() const;
 

@@ -13,30 +13,39 @@ bool isPlainChar(QChar c)
     return c.unicode() >= 0x20 && c.unicode() != 0x7f && !c.isSurrogate();
 }
 
-// `special` are the characters that would end the field; `leadingSpecial` only matters in first place.
-QString escaped(const QString &text, QStringView special, QStringView leadingSpecial = {})
+bool needsEscape(QChar c, QStringView special)
 {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    return c == Escape || !isPlainChar(c) || special.contains(c);
+}
+
+// Appends `text` with every character escaped that would end the field (`special`; `leadingSpecial` only in
+// first place) or that is no plain character. Text that needs no escape, the usual case, is copied at once.
+void appendEscaped(QString &out, QStringView text, QStringView special, QStringView leadingSpecial = {})
+{
+    qsizetype i = 0;
+    if (text.isEmpty() || !leadingSpecial.contains(text.front())) {
+        while (i < text.size() && !needsEscape(text.at(i), special))
+            ++i;
+        out.append(text.first(i));
+    }
+    for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == Escape || special.contains(c) || (i == 0 && leadingSpecial.contains(c))) {
-            result.append(Escape).append(c);
+            out.append(Escape).append(c);
         } else if (c == u'\n') {
-            result.append(u"\\n");
+            out.append(u"\\n");
         } else if (c == u'\r') {
-            result.append(u"\\r");
+            out.append(u"\\r");
         } else if (c == u'\t') {
-            result.append(u"\\t");
+            out.append(u"\\t");
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            result.append(c).append(text.at(++i));
+            out.append(c).append(text.at(++i));
         } else if (!isPlainChar(c)) {
-            result.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
+            out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
         } else {
-            result.append(c);
+            out.append(c);
         }
     }
-    return result;
 }
 
 bool isHexCode(QStringView hex)
@@ -49,6 +58,8 @@ bool isHexCode(QStringView hex)
 // Undoes escaped(). A broken escape is taken literally and reported through `damaged`.
 QString unescaped(QStringView text, bool &damaged)
 {
+    if (!text.contains(Escape))
+        return text.toString();
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -154,13 +165,10 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
         }
         const QString key = unescaped(line.first(equals), document.m_damaged);
         const QString value = unescaped(line.sliced(equals + 1), document.m_damaged);
-        SettingsStore::Entries &entries = document.m_sections[current].entries;
-        const auto entry = std::find_if(
-            entries.begin(), entries.end(), [&key](const auto &pair) { return pair.first == key; });
-        if (entry != entries.end())
-            entry->second = value;
-        else
-            entries.append({key, value});
+        bool repeated = false;
+        document.assign(current, key, value, &repeated);
+        if (repeated)
+            document.m_damaged = true; // the earlier value is dropped
     }
     return document;
 }
@@ -171,23 +179,24 @@ QByteArray IniDocument::serialise() const
     for (const Section &section : m_sections) {
         if (!text.isEmpty())
             text.append(u'\n');
-        text.append(u'[')
-            .append(escaped(section.application, u"/]"))
-            .append(u'/')
-            .append(escaped(section.name, u"/]"))
-            .append(u"]\n");
-        for (const auto &[key, value] : section.entries)
-            text.append(escaped(key, u"=", u"[")).append(u'=').append(escaped(value, {})).append(u'\n');
+        text.append(u'[');
+        appendEscaped(text, section.application, u"/]");
+        text.append(u'/');
+        appendEscaped(text, section.name, u"/]");
+        text.append(u"]\n");
+        for (const auto &[key, value] : section.entries) {
+            appendEscaped(text, key, u"=", u"[");
+            text.append(u'=');
+            appendEscaped(text, value, {});
+            text.append(u'\n');
+        }
     }
     return text.toUtf8();
 }
 
 qsizetype IniDocument::indexOf(const QString &application, const QString &name) const
 {
-    for (qsizetype i = 0; i < m_sections.size(); ++i)
-        if (m_sections.at(i).application == application && m_sections.at(i).name == name)
-            return i;
-    return -1;
+    return m_sectionIndex.value(SectionId(application, name), -1);
 }
 
 const IniDocument::Section *IniDocument::section(const QString &application, const QString &name) const
@@ -196,19 +205,37 @@ const IniDocument::Section *IniDocument::section(const QString &application, con
     return index < 0 ? nullptr : &m_sections.at(index);
 }
 
+QString IniDocument::value(const QString &application, const QString &name, const QString &key) const
+{
+    const qsizetype index = indexOf(application, name);
+    if (index < 0)
+        return {};
+    const qsizetype place = m_keyIndex.at(index).value(key, -1);
+    return place < 0 ? QString() : m_sections.at(index).entries.at(place).second;
+}
+
 bool IniDocument::setValue(
     const QString &application, const QString &name, const QString &key, const QString &value)
 {
-    Section &section = m_sections[indexOfOrNew(application, name)];
-    for (auto &entry : section.entries) {
-        if (entry.first == key) {
-            if (entry.second == value)
-                return false;
-            entry.second = value;
-            return true;
-        }
+    return assign(indexOfOrNew(application, name), key, value);
+}
+
+bool IniDocument::assign(qsizetype index, const QString &key, const QString &value, bool *existed)
+{
+    SettingsStore::Entries &entries = m_sections[index].entries;
+    QHash<QString, qsizetype> &keys = m_keyIndex[index];
+    const auto place = keys.constFind(key);
+    if (existed)
+        *existed = place != keys.constEnd();
+    if (place == keys.constEnd()) {
+        keys.insert(key, entries.size());
+        entries.append({key, value});
+        return true;
     }
-    section.entries.append({key, value});
+    QString &stored = entries[*place].second;
+    if (stored == value)
+        return false;
+    stored = value;
     return true;
 }
 
@@ -217,6 +244,8 @@ qsizetype IniDocument::indexOfOrNew(const QString &application, const QString &n
     const qsizetype index = indexOf(application, name);
     if (index >= 0)
         return index;
+    m_sectionIndex.insert(SectionId(application, name), m_sections.size());
     m_sections.append({application, name, {}});
+    m_keyIndex.append(QHash<QString, qsizetype>());
     return m_sections.size() - 1;
 }

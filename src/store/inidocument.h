@@ -3,8 +3,10 @@
 #include "store/settingsstore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <utility>
 
 // The settings file's contents: sections in file order, each holding its entries in file order, which is the
 // order their keys were first created.
@@ -26,10 +28,11 @@ public:
         friend bool operator==(const Section &, const Section &) = default;
     };
 
-    // Reads as much as makes sense: lines that cannot be understood (no '=', before any section, under a
-    // header that is not of the form above) are skipped and mark the document damaged; undecodable bytes
-    // become U+FFFD. A section named twice is merged into its first place; a key named twice keeps its first
-    // place and its last value.
+    // Reads as much as makes sense, in time proportional to the size: lines that cannot be understood (no
+    // '=', before any section, under a header that is not of the form above) are skipped and mark the
+    // document damaged; undecodable bytes become U+FFFD. A section named twice is merged into its first
+    // place; a key named twice keeps its first place and its last value, and since its earlier values are
+    // dropped, marks the document damaged too.
     static IniDocument parse(const QByteArray &bytes);
     QByteArray serialise() const;
 
@@ -37,6 +40,8 @@ public:
     bool isDamaged() const { return m_damaged; }
 
     const Section *section(const QString &application, const QString &name) const;
+    // The empty string when the section or the key does not exist.
+    QString value(const QString &application, const QString &name, const QString &key) const;
     // Adds the section and the key at the end when missing. Returns false when the value was already stored.
     bool setValue(const QString &application, const QString &name, const QString &key, const QString &value);
 
@@ -46,9 +51,17 @@ public:
     }
 
 private:
+    using SectionId = std::pair<QString, QString>; // (application, name)
+
     qsizetype indexOf(const QString &application, const QString &name) const;
     qsizetype indexOfOrNew(const QString &application, const QString &name);
+    // Sets the key's value in the section at `index`; false when it was already stored. `existed` tells
+    // whether the key was there before.
+    bool assign(qsizetype index, const QString &key, const QString &value, bool *existed = nullptr);
 
     QList<Section> m_sections;
+    // Where each section and each key stands, so that lookups do not walk the lists.
+    QHash<SectionId, qsizetype> m_sectionIndex;
+    QList<QHash<QString, qsizetype>> m_keyIndex; // one per section, key → place in its entries
     bool m_damaged = false;
 };

@@ -1,17 +1,15 @@
 #include "store/inisettingsstore.h"
 
 #include "core/apperror.h"
+#include "store/filelock.h"
 #include "store/textrules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
 namespace {
-
-constexpr int LockWaitMs = 10000;
 
 struct FileContents
 {
@@ -49,6 +47,32 @@ void makeParentDirectory(const QString &path)
     }
 }
 
+// The file's contents in memory while an update runs: reads and writes go to the document.
+class DocumentStore : public SettingsStore
+{
+public:
+    explicit DocumentStore(IniDocument parsed) : document(std::move(parsed)) { }
+
+    QString value(const QString &application, const QString &section, const QString &key) const override
+    {
+        return document.value(application, section, key);
+    }
+    void setValue(
+        const QString &application, const QString &section, const QString &key, const QString &value) override
+    {
+        if (document.setValue(application, section, key, value))
+            changed = true;
+    }
+    std::optional<Entries> allValues(const QString &application, const QString &section) const override
+    {
+        const IniDocument::Section *found = document.section(application, section);
+        return found ? std::optional<Entries>(found->entries) : std::nullopt;
+    }
+
+    IniDocument document;
+    bool changed = false;
+};
+
 } // namespace
 
 IniSettingsStore::IniSettingsStore(QString filePath) : m_filePath(std::move(filePath)) { }
@@ -61,13 +85,7 @@ QString IniSettingsStore::defaultFilePath()
 
 QString IniSettingsStore::value(const QString &application, const QString &section, const QString &key) const
 {
-    const IniDocument::Section *found = document().section(application, section);
-    if (!found)
-        return {};
-    for (const auto &[entryKey, entryValue] : found->entries)
-        if (entryKey == key)
-            return entryValue;
-    return {};
+    return document().value(application, section, key);
 }
 
 std::optional<SettingsStore::Entries> IniSettingsStore::allValues(
@@ -82,31 +100,50 @@ std::optional<SettingsStore::Entries> IniSettingsStore::allValues(
 void IniSettingsStore::setValue(
     const QString &application, const QString &section, const QString &key, const QString &value)
 {
-    makeParentDirectory(m_filePath);
-    QLockFile lock(m_filePath + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMs)) {
-        throw AppError(ErrorNumber::PathFileAccessError,
-            lock.error() == QLockFile::LockFailedError
-                ? QStringLiteral("The settings file %1 is in use by another program").arg(m_filePath)
-                : QStringLiteral("Cannot lock the settings file %1").arg(m_filePath));
-    }
+    update([&](SettingsStore &current) { current.setValue(application, section, key, value); });
+}
 
-    const FileContents contents = readSettingsFile(m_filePath);
-    IniDocument updated = IniDocument::parse(contents.bytes);
-    if (!updated.setValue(application, section, key, value)) {
-        m_cached = std::move(updated);
-        m_cachedStamp = contents.stamp;
+void IniSettingsStore::readAhead()
+{
+    if (m_readAhead.valid())
         return;
+    m_readAhead = std::async(std::launch::async, [path = m_filePath] {
+        const FileContents contents = readSettingsFile(path);
+        return Parsed {IniDocument::parse(contents.bytes), contents.stamp};
+    });
+}
+
+void IniSettingsStore::takeReadAhead() const
+{
+    if (!m_readAhead.valid())
+        return;
+    Parsed parsed = m_readAhead.get();
+    m_cached = std::move(parsed.document);
+    m_cachedStamp = parsed.stamp;
+}
+
+void IniSettingsStore::update(const std::function<void(SettingsStore &current)> &change)
+{
+    takeReadAhead(); // so that it cannot overwrite what this update writes
+    makeParentDirectory(m_filePath);
+    const FileLock lock(m_filePath);
+    const FileContents contents = readSettingsFile(m_filePath);
+    DocumentStore current(IniDocument::parse(contents.bytes));
+    change(current);
+    if (current.changed) {
+        if (current.document.isDamaged())
+            writeFileAtomically(m_filePath + QStringLiteral(".bak"), contents.bytes);
+        writeFileAtomically(m_filePath, current.document.serialise());
+        m_cachedStamp = FileStamp::of(m_filePath); // still under the lock: nobody else has replaced it
+    } else {
+        m_cachedStamp = contents.stamp;
     }
-    if (updated.isDamaged())
-        writeFileAtomically(m_filePath + QStringLiteral(".bak"), contents.bytes);
-    writeFileAtomically(m_filePath, updated.serialise());
-    m_cached = std::move(updated);
-    m_cachedStamp = FileStamp::of(m_filePath); // still under the lock: nobody else has replaced it
+    m_cached = std::move(current.document);
 }
 
 const IniDocument &IniSettingsStore::document() const
 {
+    takeReadAhead();
     const FileStamp current = FileStamp::of(m_filePath);
     if (m_cachedStamp && *m_cachedStamp == current)
         return m_cached;

@@ -23,13 +23,16 @@ void write(SettingsStore &store, const QString &address)
 {
     if (trimSpaces(address).isEmpty())
         return;
-    // Bottom up, so each value moves before its old place is overwritten.
-    for (int position = Capacity - 1; position >= 1; --position) {
-        const QString value = store.value(application(), section(), key(position));
-        if (!value.isEmpty())
-            store.setValue(application(), section(), key(position + 1), value);
-    }
-    store.setValue(application(), section(), key(1), address);
+    // One update: another program recording at the same moment waits, and a crash keeps all or nothing.
+    store.update([&address](SettingsStore &current) {
+        // Bottom up, so each value moves before its old place is overwritten.
+        for (int position = Capacity - 1; position >= 1; --position) {
+            const QString value = current.value(application(), section(), key(position));
+            if (!value.isEmpty())
+                current.setValue(application(), section(), key(position + 1), value);
+        }
+        current.setValue(application(), section(), key(1), address);
+    });
 }
 
 } // namespace RecentUrls

@@ -6,26 +6,88 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Collation ranks of the items: equal items share a rank, a smaller rank sorts first.
-std::vector<int> collationRanks(const QStringList &items, int lo, int count, const QCollator &collator)
+using Comparison = int; // < 0, 0, > 0 as QCollator::compare answers
+
+// Ranks from an order of the positions that sorts the items: equal neighbours share a rank. `compareAdjacent`
+// answers the comparison of two neighbours in that order.
+template<typename CompareAdjacent>
+std::vector<int> ranksFromOrder(const std::vector<int> &order, CompareAdjacent compareAdjacent)
 {
-    std::vector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    // A merge sort stays inside the array even should a collation ever be inconsistent.
-    std::stable_sort(order.begin(), order.end(),
-        [&](int a, int b) { return collator.compare(items.at(lo + a), items.at(lo + b)) < 0; });
-    std::vector<int> ranks(count);
+    std::vector<int> ranks(order.size());
     int rank = 0;
-    for (int k = 0; k < count; ++k) {
-        if (k > 0 && collator.compare(items.at(lo + order[k - 1]), items.at(lo + order[k])) != 0)
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && compareAdjacent(order[k - 1], order[k]) != 0)
             ++rank;
         ranks[order[k]] = rank;
     }
     return ranks;
+}
+
+// Collation ranks of the items: equal items share a rank, a smaller rank sorts first.
+//
+// A favourites file is mostly in order already (each addition leaves it sorted), so the items are first
+// compared with their neighbours, which finds the longest ordered run in n comparisons. When that run holds
+// at least half of the items, only the others are sorted, and each finds its place in the run by binary
+// search. Otherwise all the items are sorted.
+template<typename List>
+std::vector<int> collationRanks(const List &items, int lo, int count, const QCollator &collator)
+{
+    const auto compare = [&](int a, int b) {
+        return collator.compare(QStringView(items.at(lo + a)), QStringView(items.at(lo + b)));
+    };
+    const auto less = [&](int a, int b) { return compare(a, b) < 0; };
+
+    std::vector<Comparison> withNext(count > 0 ? count - 1 : 0);
+    for (int k = 0; k + 1 < count; ++k)
+        withNext[k] = compare(k, k + 1);
+    int runStart = 0;
+    int runLength = 0;
+    for (int start = 0; start < count;) {
+        int end = start + 1;
+        while (end < count && withNext[end - 1] <= 0)
+            ++end;
+        if (end - start > runLength) {
+            runStart = start;
+            runLength = end - start;
+        }
+        start = end;
+    }
+
+    std::vector<int> order(count);
+    if (runLength < count / 2) {
+        std::iota(order.begin(), order.end(), 0);
+        // A merge sort stays inside the array even should a collation ever be inconsistent.
+        std::stable_sort(order.begin(), order.end(), less);
+        return ranksFromOrder(order, compare);
+    }
+
+    std::vector<int> others;
+    others.reserve(count - runLength);
+    for (int k = 0; k < count; ++k)
+        if (k < runStart || k >= runStart + runLength)
+            others.push_back(k);
+    std::stable_sort(others.begin(), others.end(), less);
+    std::vector<int> run(runLength);
+    std::iota(run.begin(), run.end(), runStart);
+    order.clear();
+    auto rest = run.cbegin();
+    for (const int other : others) {
+        const auto place = std::upper_bound(rest, run.cend(), other, less);
+        order.insert(order.end(), rest, place);
+        order.push_back(other);
+        rest = place;
+    }
+    order.insert(order.end(), rest, run.cend());
+    // Neighbours that stand next to each other in the run were compared already.
+    return ranksFromOrder(order, [&](int a, int b) {
+        const bool inRun = a >= runStart && b == a + 1 && b < runStart + runLength;
+        return inRun ? withNext[a] : compare(a, b);
+    });
 }
 
 // Segment tree over positions answering "which is the first position holding the smallest rank".
@@ -73,9 +135,14 @@ private:
 
 QCollator favoritesCollator()
 {
-    QCollator collator {QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    // Making a collator costs more than sorting a short list, so each thread keeps the one of its locale.
+    thread_local std::optional<QCollator> kept;
+    const QLocale locale;
+    if (!kept || kept->locale() != locale) {
+        kept.emplace(locale);
+        kept->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return *kept;
 }
 
 void sortStrings(QStringList &items, int lo, int hi)
@@ -83,13 +150,20 @@ void sortStrings(QStringList &items, int lo, int hi)
     sortStrings(items, lo, hi, favoritesCollator());
 }
 
-void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
-{
-    if (hi <= lo)
-        return;
-    if (lo < 0 || hi >= items.size())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+namespace {
 
+void swapItems(QStringList &items, int a, int b)
+{
+    items.swapItemsAt(a, b);
+}
+
+void swapItems(std::vector<QStringView> &items, int a, int b)
+{
+    std::swap(items[a], items[b]);
+}
+
+template<typename List> void selectionOrder(List &items, int lo, int hi, const QCollator &collator)
+{
     const int count = hi - lo + 1;
     std::vector<int> ranks = collationRanks(items, lo, count, collator);
     FirstMinimumTree tree(ranks);
@@ -98,9 +172,26 @@ void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
         const int candidate = tree.firstMinimumPosition();
         tree.remove(i);
         if (candidate != i) {
-            items.swapItemsAt(lo + i, lo + candidate);
+            swapItems(items, lo + i, lo + candidate);
             std::swap(ranks[i], ranks[candidate]);
             tree.setRank(candidate, ranks[candidate]);
         }
     }
+}
+
+} // namespace
+
+void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
+{
+    if (hi <= lo)
+        return;
+    if (lo < 0 || hi >= items.size())
+        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    selectionOrder(items, lo, hi, collator);
+}
+
+void sortStrings(std::vector<QStringView> &items, const QCollator &collator)
+{
+    if (items.size() > 1)
+        selectionOrder(items, 0, int(std::min<size_t>(items.size(), INT_MAX)) - 1, collator);
 }

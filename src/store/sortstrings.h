@@ -2,6 +2,8 @@
 
 #include <QCollator>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 // The favourites' text comparison: case-insensitive, by the rules of the user's locale.
 QCollator favoritesCollator();
@@ -13,3 +15,5 @@ QCollator favoritesCollator();
 // must lie inside the list (AppError SubscriptOutOfRange).
 void sortStrings(QStringList &items, int lo, int hi);
 void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator);
+// The same order for the whole of a list of views, which saves copying the texts.
+void sortStrings(std::vector<QStringView> &items, const QCollator &collator);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMultiHash>
 #include <QProcessEnvironment>
@@ -80,7 +81,8 @@ bool makePrivateDirectory(const QString &path)
 
 } // namespace
 
-BrowserProcess::BrowserProcess(QString binary) : m_binary(std::move(binary))
+BrowserProcess::BrowserProcess(QString binary, Placement placement)
+    : m_binary(std::move(binary)), m_placement(placement)
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardError,
         [this] { m_standardError += m_process.readAllStandardError(); });
@@ -107,7 +109,7 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     if (!prepareDirectories(homePage, searchPage))
         return false;
 
-    const QString home = m_homeDir.path();
+    const QString home = homeDirectory();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -117,8 +119,9 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     m_process.setProcessEnvironment(environment);
-    m_process.setProgram(m_programDir.filePath(QStringLiteral("tarnwick")));
-    m_process.setWorkingDirectory(m_programDir.path());
+    m_process.setProgram(
+        m_placement == Placement::InPlace ? m_binary : m_programDir.filePath(QStringLiteral("tarnwick")));
+    m_process.setWorkingDirectory(programDirectory());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     // A process group of its own, so that the engine processes can be ended with it.
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -139,13 +142,14 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
         return false;
     }
     const QString program = m_programDir.filePath(QStringLiteral("tarnwick"));
-    if (!QFile::copy(m_binary, program)
-        || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    if (m_placement == Placement::Copy
+        && (!QFile::copy(m_binary, program)
+            || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
         m_error = QStringLiteral("cannot copy the program %1 to %2").arg(m_binary, program);
         return false;
     }
 
-    const QString home = m_homeDir.path();
+    const QString home = homeDirectory();
     const QString configDir = home + QStringLiteral("/.config/tarnwick");
     if (!QDir().mkpath(configDir) || !QDir().mkpath(home + QStringLiteral("/.local/share"))
         || !QDir().mkpath(home + QStringLiteral("/.cache"))
@@ -162,6 +166,11 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
         return false;
     }
     return true;
+}
+
+QString BrowserProcess::programDirectory() const
+{
+    return m_placement == Placement::InPlace ? QFileInfo(m_binary).absolutePath() : m_programDir.path();
 }
 
 bool BrowserProcess::waitForWindow(int timeoutMs)
@@ -244,6 +253,14 @@ bool BrowserProcess::key(const QString &keys)
                .has_value();
 }
 
+bool BrowserProcess::keyInto(const QString &windowId, const QString &keys)
+{
+    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
+        && runTool(
+            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+               .has_value();
+}
+
 bool BrowserProcess::type(const QString &text)
 {
     return focusWindow()
@@ -266,13 +283,36 @@ bool BrowserProcess::hasMenuOpen() const
 {
     // An open menu is the program's only other window on screen: the pointer is parked where no tool tip
     // shows, and a menu's window type is not always set.
+    return !otherWindows().isEmpty();
+}
+
+QStringList BrowserProcess::otherWindows() const
+{
     const auto windows = runTool(kXdotool,
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
             QString::number(m_pid)});
     if (!windows)
-        return false;
-    const QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return std::any_of(ids.cbegin(), ids.cend(), [this](const QString &id) { return id != m_windowId; });
+        return {};
+    QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ids.removeAll(m_windowId);
+    return ids;
+}
+
+QString BrowserProcess::waitForOtherWindow(int timeoutMs)
+{
+    QString found;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = otherWindows().value(0);
+            return !found.isEmpty() || !isRunning();
+        },
+        timeoutMs);
+    return found;
+}
+
+QString BrowserProcess::windowTitleOf(const QString &windowId)
+{
+    return runTool(kXdotool, {QStringLiteral("getwindowname"), windowId}).value_or(QString());
 }
 
 bool BrowserProcess::clickAt(const QPoint &pointInWindow)

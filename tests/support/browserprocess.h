@@ -26,7 +26,12 @@ public:
     static constexpr int kEngineStartMs = 30000;
     static constexpr int kPageMs = 20000;
 
-    explicit BrowserProcess(QString binary = QStringLiteral(TARNWICK_BINARY));
+    // Where the program runs: a copy in a temporary directory, or the binary where it stands (an installed
+    // program).
+    enum class Placement { Copy, InPlace };
+
+    explicit BrowserProcess(
+        QString binary = QStringLiteral(TARNWICK_BINARY), Placement placement = Placement::Copy);
     ~BrowserProcess();
     BrowserProcess(const BrowserProcess &) = delete;
     BrowserProcess &operator=(const BrowserProcess &) = delete;
@@ -44,8 +49,11 @@ public:
     // with errorString(), when any of that fails.
     bool start(const QUrl &homePage, const QUrl &searchPage);
     QString errorString() const { return m_error; }
-    QString programDirectory() const { return m_programDir.path(); }
-    QString homeDirectory() const { return m_homeDir.path(); }
+    QString programDirectory() const;
+    QString homeDirectory() const { return m_home.isEmpty() ? m_homeDir.path() : m_home; }
+    // Runs the program with this home, which outlives the object, instead of a new temporary one: a later
+    // start then finds the engine's profile as the earlier one left it. Call before start().
+    void useHome(const QString &directory) { m_home = directory; }
     qint64 msecsSinceStart() const { return m_startedAt.elapsed(); }
 
     // The frame window, once it shows. Every wait below ends early when the program has ended.
@@ -73,6 +81,15 @@ public:
     // Window-relative places of the same widgets; empty when hidden or unknown.
     QRect widgetRect(const QString &objectName);
     QRect toolbarButtonRect(const QString &toolTip);
+    // The same, typed into another window of the program (a dialog).
+    bool keyInto(const QString &windowId, const QString &keys);
+    // The program's visible windows other than the frame (dialogs, message boxes, open menus).
+    QStringList otherWindows() const;
+    // Waits for another window of the program to show and answers its id, or an empty text.
+    QString waitForOtherWindow(int timeoutMs = kPageMs);
+    // The title of any window.
+    static QString windowTitleOf(const QString &windowId);
+
     // Saves the whole screen as <artifacts>/<name>.png and answers its path, or an empty text on failure.
     QString screenshot(const QString &name);
 
@@ -107,8 +124,10 @@ private:
     void killProcessTree();
 
     QString m_binary;
+    Placement m_placement;
     QTemporaryDir m_programDir;
     QTemporaryDir m_homeDir;
+    QString m_home;
     QProcess m_process;
     QElapsedTimer m_startedAt;
     QString m_error;

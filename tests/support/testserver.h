@@ -23,6 +23,7 @@ class QTcpSocket;
 //   /text/<name>    a text/plain document
 //   /download/<name> a 64 KiB file sent as an attachment named <name>
 //   /status/<code>  a small page answered with that status
+//   a path given to setPage()  the HTML given with it
 //   anything else   404, titled "Not found"
 class TestServer : public QObject
 {
@@ -40,6 +41,8 @@ public:
     bool waitForRequest(const QString &path, int timeoutMs = 10000);
 
     void releaseSlow();
+    // Serves `html` at `path` from now on (before the fixtures above).
+    void setPage(const QString &path, const QByteArray &html) { addDocument(path, "text/html; charset=utf-8", html); }
 
     // Serves `body` as `contentType` at `path` from now on, before any fixture page of that path.
     void addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body);

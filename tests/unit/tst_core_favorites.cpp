@@ -1,10 +1,14 @@
 #include "core/apperror.h"
+#include "filesizelimit.h"
 #include "store/favoritesfile.h"
+#include "store/filelock.h"
+#include "store/sortstrings.h"
 #include "store/textrules.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -12,14 +16,39 @@
 
 namespace {
 
-// What the list shows: every line that is not empty after trimming, as read.
-QStringList entriesOf(const QStringList &lines)
+// The add button's work as the window did it with the text pane as its scratch buffer: the pane keeps
+// paragraphs and gives them back with CR LF, its text is saved over the file, and the sorted rewrite reads,
+// trims, sorts and writes the lines. The reference for favoritesAfterAdding(), in memory; an empty result
+// means the address was listed.
+QByteArray addedThroughTheTextPane(const QByteArray &file, const QString &address)
 {
-    QStringList entries;
-    for (const QString &line : lines)
-        if (!trimSpaces(line).isEmpty())
-            entries.append(line);
-    return entries;
+    const QString text = fromSystemCodePage(file);
+    QString pane = withCrLf(normalizeLineBreaks(text));
+    if (!pane.isEmpty()) {
+        for (const QString &entry : favoriteEntries(splitFavoriteLines(text)))
+            if (address == trimSpaces(entry))
+                return {};
+        pane = withCrLf(normalizeLineBreaks(pane + QStringLiteral("\r\n") + trimSpaces(address)));
+    } else {
+        pane = withCrLf(normalizeLineBreaks(trimSpaces(address)));
+    }
+    QStringList lines = splitFavoriteLines(fromSystemCodePage(toSystemCodePage(pane)));
+    for (QString &line : lines)
+        line = trimSpaces(line);
+    sortStrings(lines, 0, int(lines.size()) - 1);
+    return sortedFavoritesLayout(lines);
+}
+
+// Few distinct pieces, so case-only duplicates, blank lines, lone CRs and LFs and spaced entries are common.
+QString randomText(QRandomGenerator &random, int pieces)
+{
+    static const QStringList alphabet {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"),
+        QStringLiteral("ä"), QStringLiteral(" "), QStringLiteral("\r\n"), QStringLiteral("\r"),
+        QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral("http://x/")};
+    QString text;
+    for (int k = 0; k < pieces; ++k)
+        text += alphabet.at(random.bounded(alphabet.size()));
+    return text;
 }
 
 } // namespace
@@ -42,6 +71,14 @@ private slots:
     void sortedRewrite_data();
     void sortedRewrite();
     void sortedRewriteKeepsEveryLineOfALongFile();
+    void addWritesTheSortedFileOnce_data();
+    void addWritesTheSortedFileOnce();
+    void addGivesTheBytesOfTheTextPanesWay();
+    void removeTakesTheEntryFromTheFileAsItIsNow_data();
+    void removeTakesTheEntryFromTheFileAsItIsNow();
+    void failedWriteLeavesTheFileAsItWas_data();
+    void failedWriteLeavesTheFileAsItWas();
+    void changesWaitForTheLockOfAnotherProgram();
 
 private:
     QString favoritesPath() const { return m_dir->filePath(QStringLiteral("Favorites.txt")); }
@@ -117,7 +154,8 @@ void TestFavorites::unreadableFileIsAccessError()
         QVERIFY2(error.description().contains(favoritesPath()), qPrintable(error.description()));
     }
     QVERIFY_THROWS_EXCEPTION(AppError, file.createIfMissing());
-    QVERIFY_THROWS_EXCEPTION(AppError, file.writeRemoval({"a"}));
+    QVERIFY_THROWS_EXCEPTION(AppError, file.remove(QStringLiteral("a"), 0));
+    QVERIFY_THROWS_EXCEPTION(AppError, file.add(QStringLiteral("a")));
     QVERIFY(QFileInfo(favoritesPath()).isDir());
 }
 
@@ -149,13 +187,11 @@ void TestFavorites::removalLayout()
 {
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, bytes);
-    putFile(favoritesPath(), "old\r\n");
-    const FavoritesFile file(favoritesPath());
-    file.writeRemoval(entries);
-    QCOMPARE(fileBytes(favoritesPath()), bytes);
     QCOMPARE(::removalLayout(entries), bytes);
+    putFile(favoritesPath(), bytes);
+    const FavoritesFile file(favoritesPath());
     // Read back, the lone CRs give empty lines between the entries, which are no entries.
-    QCOMPARE(entriesOf(file.readLines()), entries);
+    QCOMPARE(favoriteEntries(file.readLines()), entries);
 }
 
 void TestFavorites::sortedRewrite_data()
@@ -205,6 +241,153 @@ void TestFavorites::sortedRewriteKeepsEveryLineOfALongFile()
     QCOMPARE(lines.size(), Count);
     for (int n = 1; n <= Count; ++n)
         QCOMPARE(lines.at(n - 1), QString::number(n).rightJustified(6, u'0'));
+}
+
+void TestFavorites::addWritesTheSortedFileOnce_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("after"); // empty: the address is listed already
+
+    QTest::newRow("empty file, spaced address")
+        << QByteArray() << " http://x.test/ " << QByteArray("http://x.test/\r\n");
+    QTest::newRow("b c + A") << QByteArray("b\r\nc\r\n") << "A" << QByteArray("A\r\nb\r\nc\r\n");
+    QTest::newRow("case-only difference is added")
+        << QByteArray("b\r\nc\r\n") << "B" << QByteArray("b\r\nB\r\nc\r\n");
+    QTest::newRow("listed exactly") << QByteArray("b\r\nc\r\n") << "b" << QByteArray();
+    QTest::newRow("listed with spaces in the file") << QByteArray("  b \r\nc") << "b" << QByteArray();
+    QTest::newRow("spaced copy of a listed entry")
+        << QByteArray("b\r\nc\r\n") << " b" << QByteArray("b\r\nb\r\nc\r\n");
+    QTest::newRow("empty address") << QByteArray("c\r\nb\r\n") << "" << QByteArray("b\r\nc\r\n");
+    QTest::newRow("only blank lines: nothing listed")
+        << QByteArray(" \r\n\r\n") << "a" << QByteArray("a\r\n");
+    QTest::newRow("after a removal's layout")
+        << QByteArray("a\r\n\r\r\nc\r\n") << "b" << QByteArray("a\r\nb\r\nc\r\n");
+    // The list shows one entry holding the LFs; the text pane makes lines of them.
+    QTest::newRow("LF-only file") << QByteArray("b\na\n") << "A" << QByteArray("a\r\nA\r\nb\r\n");
+    QTest::newRow("LF-only entry is listed as a whole") << QByteArray("b\na") << "b\na" << QByteArray();
+}
+
+void TestFavorites::addWritesTheSortedFileOnce()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, after);
+    putFile(favoritesPath(), before);
+    const FavoritesFile file(favoritesPath());
+    const FavoritesFile::Addition result = file.add(address);
+    QCOMPARE(
+        result, after.isEmpty() ? FavoritesFile::Addition::AlreadyListed : FavoritesFile::Addition::Added);
+    QCOMPARE(fileBytes(favoritesPath()), after.isEmpty() ? before : after);
+    // Neither a lock file nor a temporary file stays behind.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Favorites.txt"});
+}
+
+void TestFavorites::addGivesTheBytesOfTheTextPanesWay()
+{
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 2000; ++round) {
+        const QByteArray before = toSystemCodePage(randomText(random, random.bounded(12)));
+        const QString address = randomText(random, random.bounded(3));
+        const QByteArray expected = addedThroughTheTextPane(before, address);
+        QVERIFY2(favoritesAfterAdding(fromSystemCodePage(before), address).value_or(QByteArray()) == expected,
+            qPrintable(QStringLiteral("file %1, address %2")
+                           .arg(QString::fromUtf8(before.toPercentEncoding()),
+                               QString::fromUtf8(address.toUtf8().toPercentEncoding()))));
+    }
+}
+
+void TestFavorites::removeTakesTheEntryFromTheFileAsItIsNow_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("left");
+
+    // The file as the list shows it: the removal's bytes of the list without the entry.
+    QTest::newRow("b of a b c") << QByteArray("a\r\nb\r\nc\r\n") << "b" << 0 << QByteArray("a\r\n\r\r\nc\r\n")
+                                << QStringList {"a", "c"};
+    QTest::newRow("the only entry") << QByteArray("a\r\n") << "a" << 0 << QByteArray() << QStringList {};
+    QTest::newRow("untrimmed and unsorted") << QByteArray("z \r\n a\r\nq") << "q" << 0
+                                            << QByteArray("z \r\n\r\r\n a\r\n") << QStringList {"z ", " a"};
+    QTest::newRow("second of two equal entries")
+        << QByteArray("x\r\na\r\nx\r\nb\r\n") << "x" << 1 << QByteArray("x\r\n\r\r\na\r\n\r\r\nb\r\n")
+        << QStringList {"x", "a", "b"};
+    // Another program changed the file since the list was filled: its change stays.
+    QTest::newRow("added meanwhile: kept")
+        << QByteArray("a\r\nb\r\nc\r\nd\r\n") << "b" << 0 << QByteArray("a\r\n\r\r\nc\r\n\r\r\nd\r\n")
+        << QStringList {"a", "c", "d"};
+    QTest::newRow("removed meanwhile: nothing to do")
+        << QByteArray("a\r\nc\r\n") << "b" << 0 << QByteArray("a\r\nc\r\n") << QStringList {"a", "c"};
+    QTest::newRow("one of two equal entries removed meanwhile")
+        << QByteArray("x\r\na\r\n") << "x" << 1 << QByteArray("a\r\n") << QStringList {"a"};
+}
+
+void TestFavorites::removeTakesTheEntryFromTheFileAsItIsNow()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, entry);
+    QFETCH(int, occurrence);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, left);
+    putFile(favoritesPath(), before);
+    QCOMPARE(FavoritesFile(favoritesPath()).remove(entry, occurrence), left);
+    QCOMPARE(fileBytes(favoritesPath()), after);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Favorites.txt"});
+}
+
+void TestFavorites::failedWriteLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("add") << "add";
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("sorted rewrite") << "sort";
+}
+
+void TestFavorites::failedWriteLeavesTheFileAsItWas()
+{
+    QFETCH(QString, change);
+    const QByteArray before("b\r\na\r\nc\r\n");
+    putFile(favoritesPath(), before);
+    const FavoritesFile file(favoritesPath());
+    {
+        const FileSizeLimit fullDisk(0);
+        try {
+            if (change == QLatin1String("add"))
+                file.add(QStringLiteral("http://new.test/"));
+            else if (change == QLatin1String("remove"))
+                file.remove(QStringLiteral("a"), 0);
+            else
+                file.rewriteSorted();
+            QFAIL("the write should fail on a full disk");
+        } catch (const AppError &error) {
+            QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
+            QVERIFY2(error.description().contains(favoritesPath()), qPrintable(error.description()));
+        }
+    }
+    QCOMPARE(fileBytes(favoritesPath()), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Favorites.txt"});
+}
+
+void TestFavorites::changesWaitForTheLockOfAnotherProgram()
+{
+    putFile(favoritesPath(), "a\r\n");
+    const FavoritesFile file(favoritesPath());
+    {
+        const FileLock held(favoritesPath());
+        try {
+            FileLock(favoritesPath(), 50);
+            QFAIL("a second lock should wait and give up");
+        } catch (const AppError &error) {
+            QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
+            QVERIFY2(error.description().contains(favoritesPath()), qPrintable(error.description()));
+        }
+    }
+    // Let go, the lock is free again and its file is gone.
+    file.add(QStringLiteral("b"));
+    QCOMPARE(fileBytes(favoritesPath()), QByteArray("a\r\nb\r\n"));
+    QVERIFY(!QFile::exists(FileLock::lockFilePath(favoritesPath())));
 }
 
 QTEST_GUILESS_MAIN(TestFavorites)

@@ -46,11 +46,17 @@ public:
         return found.value();
     }
 
+    void update(const std::function<void(SettingsStore &)> &change) override
+    {
+        ++updates;
+        change(*this);
+    }
+
     void setHistory(const Positions &positions)
     {
         for (auto it = positions.begin(); it != positions.end(); ++it)
             setValue(RecentUrls::application(), RecentUrls::section(), RecentUrls::key(it.key()), it.value());
-        reads = writes = 0;
+        reads = writes = updates = 0;
     }
     Positions history() const
     {
@@ -65,6 +71,7 @@ public:
 
     mutable int reads = 0;
     int writes = 0;
+    int updates = 0;
     bool failWrites = false;
 
 private:
@@ -153,6 +160,8 @@ void TestHistory::writeMovesDownAndRecords()
     QCOMPARE(store.history(), after);
     QCOMPARE(store.reads, reads);
     QCOMPARE(store.writes, writes);
+    // All of a recording's reads and writes are one update of the store, so it is one write of its file.
+    QCOMPARE(store.updates, reads > 0 ? 1 : 0);
 }
 
 void TestHistory::sameAddressTwiceStandsTwice()

@@ -134,6 +134,12 @@ void TestSortStrings::matchesTheReferenceOnRandomInput()
         const int count = random.bounded(0, 40);
         for (int k = 0; k < count; ++k)
             items.append(randomItem(random));
+        // Every other round the list is in order but for a few items, as a favourites file usually is.
+        if (round % 2 == 1 && count > 0) {
+            referenceSelectionSort(items, 0, count - 1, collator);
+            for (int moved = random.bounded(4); moved > 0; --moved)
+                items.move(random.bounded(count), random.bounded(count));
+        }
         const int lo = count == 0 ? 0 : random.bounded(count);
         const int hi = count == 0 ? -1 : random.bounded(lo > 0 ? lo - 1 : 0, count);
 
@@ -161,6 +167,15 @@ void TestSortStrings::matchesTheReferenceOnLongInput()
     for (int k = 0; k < 1200; ++k)
         items.append(randomItem(random));
     QStringList expected = items;
+    referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
+    QStringList actual = items;
+    sortStrings(actual, 0, int(items.size()) - 1, collator);
+    QCOMPARE(actual, expected);
+
+    // The sorted list with a few items added at the end, as each addition to the favourites leaves it.
+    items = expected;
+    items << QStringLiteral("B") << QString() << QStringLiteral("a") << QStringLiteral("é");
+    expected = items;
     referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
     sortStrings(items, 0, int(items.size()) - 1, collator);
     QCOMPARE(items, expected);

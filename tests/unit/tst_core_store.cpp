@@ -1,4 +1,6 @@
 #include "core/apperror.h"
+#include "filesizelimit.h"
+#include "store/filelock.h"
 #include "store/inidocument.h"
 #include "store/inisettingsstore.h"
 #include "testfiles.h"
@@ -56,7 +58,9 @@ private slots:
     void fileLooksAsDocumented();
     void damagedFileIsReadAsFarAsItMakesSense_data();
     void damagedFileIsReadAsFarAsItMakesSense();
+    void rewriteOfDamagedFileKeepsItsBytes_data();
     void rewriteOfDamagedFileKeepsItsBytes();
+    void largeFileIsReadWhole();
 
     void missingKeyIsEmptyAndMissingSectionIsNothing();
     void creationOrderSurvivesANewReader();
@@ -66,6 +70,10 @@ private slots:
     void writeCreatesTheFolder();
     void defaultPathIsUnderTheConfigFolder();
     void concurrentWritersLoseNothing();
+    void updateWritesOnceAtTheEnd();
+    void failedUpdateWritesNothing();
+    void failedWriteLeavesTheFileAsItWas();
+    void readAheadServesTheFirstUse();
 
 private:
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("config/settings.ini")); }
@@ -155,8 +163,9 @@ void TestStore::damagedFileIsReadAsFarAsItMakesSense_data()
         << Entries {{"a", QString(2, QChar::ReplacementCharacter)}, {"b", "2"}} << true;
     QTest::newRow("broken escapes taken literally") << QByteArray("[Morvalen/S]\na=\\u12G4\nb=end\\") << "S"
                                                     << Entries {{"a", "u12G4"}, {"b", "end\\"}} << true;
+    // The earlier value is lost on the next rewrite, so it counts as damage.
     QTest::newRow("repeated key keeps its place")
-        << QByteArray("[Morvalen/S]\na=0\nb=2\na=1\n") << "S" << ab << false;
+        << QByteArray("[Morvalen/S]\na=0\nb=2\na=1\n") << "S" << ab << true;
     QTest::newRow("repeated section merges")
         << QByteArray("[Morvalen/S]\na=1\n[Other/S]\nz=9\n[Morvalen/S]\nb=2\n") << "S" << ab << false;
     QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\x01[\x02=\x03\n\xc3\x28\n]]]") << "S"
@@ -186,10 +195,17 @@ void TestStore::damagedFileIsReadAsFarAsItMakesSense()
     QCOMPARE(store.allValues(App, section).value_or(Entries {}), entries);
 }
 
+void TestStore::rewriteOfDamagedFileKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::newRow("line without equals") << QByteArray("[Morvalen/S]\na=1\nlost line\n");
+    QTest::newRow("key named twice") << QByteArray("[Morvalen/S]\na=lost\na=1\n");
+}
+
 void TestStore::rewriteOfDamagedFileKeepsItsBytes()
 {
+    QFETCH(QByteArray, damaged);
     const QString path = m_dir->filePath(QStringLiteral("settings.ini"));
-    const QByteArray damaged("[Morvalen/S]\na=1\nlost line\n");
     putFile(path, damaged);
     IniSettingsStore store(path);
     store.setValue(App, QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
@@ -335,7 +351,120 @@ void TestStore::concurrentWritersLoseNothing()
         for (int k = 0; k < KeysPerWriter; ++k)
             QCOMPARE(written.at(k), prefix + QString::number(k));
     }
-    QVERIFY(!QFile::exists(settingsPath() + QStringLiteral(".lock")));
+    QVERIFY(!QFile::exists(FileLock::lockFilePath(settingsPath())));
+}
+
+void TestStore::largeFileIsReadWhole()
+{
+    // Every key is compared with the ones before it only through an index, so a file of some megabytes is
+    // read in moments; comparing each with all earlier keys would take many minutes here.
+    constexpr int Keys = 400000;
+    const QString path = m_dir->filePath(QStringLiteral("settings.ini"));
+    QByteArray bytes("[Morvalen/Big]\n");
+    bytes.reserve(Keys * 48);
+    for (int k = 0; k < Keys; ++k)
+        bytes.append("key")
+            .append(QByteArray::number(k))
+            .append("=http://example.org/")
+            .append(QByteArray::number(k))
+            .append('\n');
+    putFile(path, bytes);
+
+    IniSettingsStore store(path);
+    const std::optional<Entries> entries = store.allValues(App, QStringLiteral("Big"));
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), Keys);
+    for (int k : {0, 1, Keys / 2, Keys - 1}) {
+        QCOMPARE(entries->at(k).first, QStringLiteral("key%1").arg(k));
+        QCOMPARE(entries->at(k).second, QStringLiteral("http://example.org/%1").arg(k));
+    }
+    store.setValue(App, QStringLiteral("Big"), QStringLiteral("last"), QStringLiteral("added"));
+    const std::optional<Entries> after = IniSettingsStore(path).allValues(App, QStringLiteral("Big"));
+    QVERIFY(after);
+    QCOMPARE(after->size(), Keys + 1);
+    QCOMPARE(after->at(7).second, QStringLiteral("http://example.org/7"));
+    QCOMPARE(after->last(), (std::pair<QString, QString>("last", "added")));
+}
+
+void TestStore::updateWritesOnceAtTheEnd()
+{
+    IniSettingsStore store(settingsPath());
+    store.setValue(App, Section, QStringLiteral("a"), QStringLiteral("1"));
+    const QByteArray before = fileBytes(settingsPath());
+    store.update([&](SettingsStore &current) {
+        current.setValue(App, Section, QStringLiteral("b"), current.value(App, Section, QStringLiteral("a")));
+        current.setValue(App, Section, QStringLiteral("a"), QStringLiteral("2"));
+        QCOMPARE(current.value(App, Section, QStringLiteral("a")), QStringLiteral("2"));
+        QCOMPARE(current.allValues(App, Section), (Entries {{"a", "2"}, {"b", "1"}}));
+        // Nothing reaches the file before the update ends, and other writers wait for it.
+        QCOMPARE(fileBytes(settingsPath()), before);
+        QVERIFY_THROWS_EXCEPTION(AppError, FileLock(settingsPath(), 0));
+    });
+    QCOMPARE(fileBytes(settingsPath()), QByteArray("[Morvalen/URL History]\na=2\nb=1\n"));
+    QCOMPARE(store.allValues(App, Section), (Entries {{"a", "2"}, {"b", "1"}}));
+    QVERIFY(!QFile::exists(FileLock::lockFilePath(settingsPath())));
+}
+
+void TestStore::failedUpdateWritesNothing()
+{
+    IniSettingsStore store(settingsPath());
+    store.setValue(App, Section, QStringLiteral("a"), QStringLiteral("1"));
+    const QByteArray before = fileBytes(settingsPath());
+    QVERIFY_THROWS_EXCEPTION(AppError, store.update([](SettingsStore &current) {
+        current.setValue(App, Section, QStringLiteral("a"), QStringLiteral("2"));
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("halfway"));
+    }));
+    QCOMPARE(fileBytes(settingsPath()), before);
+    QCOMPARE(store.value(App, Section, QStringLiteral("a")), QStringLiteral("1"));
+    store.setValue(App, Section, QStringLiteral("a"), QStringLiteral("3")); // the lock was let go
+    QCOMPARE(store.value(App, Section, QStringLiteral("a")), QStringLiteral("3"));
+}
+
+void TestStore::failedWriteLeavesTheFileAsItWas()
+{
+    const QString path = m_dir->filePath(QStringLiteral("settings.ini"));
+    const QByteArray damaged("[Morvalen/URL History]\nURLHistory1=http://a/\ngarbage\n");
+    putFile(path, damaged);
+    IniSettingsStore store(path);
+    {
+        const FileSizeLimit fullDisk(0);
+        try {
+            store.setValue(App, Section, QStringLiteral("URLHistory2"), QStringLiteral("http://b/"));
+            QFAIL("the write should fail on a full disk");
+        } catch (const AppError &error) {
+            QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
+        }
+    }
+    QCOMPARE(fileBytes(path), damaged);
+    QCOMPARE(store.allValues(App, Section), (Entries {{"URLHistory1", "http://a/"}}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"settings.ini"});
+}
+
+void TestStore::readAheadServesTheFirstUse()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    putFile(settingsPath(), "[Morvalen/URL History]\nURLHistory1=http://a/\n");
+    {
+        IniSettingsStore store(settingsPath());
+        store.readAhead();
+        QCOMPARE(store.value(App, Section, QStringLiteral("URLHistory1")), QStringLiteral("http://a/"));
+    }
+    {
+        // A write right after is not undone by what was read ahead.
+        IniSettingsStore store(settingsPath());
+        store.readAhead();
+        store.setValue(App, Section, QStringLiteral("URLHistory1"), QStringLiteral("http://b/"));
+        QCOMPARE(store.value(App, Section, QStringLiteral("URLHistory1")), QStringLiteral("http://b/"));
+    }
+    {
+        // A file that cannot be read fails the first use, and the next.
+        QVERIFY(QFile::remove(settingsPath()));
+        QVERIFY(QDir().mkpath(settingsPath()));
+        IniSettingsStore store(settingsPath());
+        store.readAhead();
+        QVERIFY_THROWS_EXCEPTION(AppError, store.value(App, Section, QStringLiteral("URLHistory1")));
+        QVERIFY_THROWS_EXCEPTION(AppError, store.allValues(App, Section));
+    }
 }
 
 int main(int argc, char **argv)

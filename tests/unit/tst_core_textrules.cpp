@@ -1,4 +1,5 @@
 #include "core/apperror.h"
+#include "filesizelimit.h"
 #include "store/textrules.h"
 #include "testfiles.h"
 
@@ -6,8 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,29 +24,6 @@ bool failsNamingPath(const QString &path, const QByteArray &bytes)
         return error.number() == ErrorNumber::PathFileAccessError && error.description().contains(path);
     }
 }
-
-// Makes the process unable to write files larger than `limit` bytes, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit reduced = m_saved;
-        reduced.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &reduced);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -154,19 +130,23 @@ void TestTextRules::atomicWriteCreatesAndReplaces()
 void TestTextRules::failedWriteKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("cause");
-    QTest::newRow("folder not writable") << "folder";
-    QTest::newRow("disk full in the middle") << "size";
+    QTest::addColumn<int>("size");
+    QTest::newRow("folder not writable") << "folder" << 256 * 1024;
+    QTest::newRow("disk full in the middle") << "size" << 256 * 1024;
+    // A short text is held back until the file is closed, and only then does the full disk say no.
+    QTest::newRow("disk full, short text") << "size" << 100;
 }
 
 void TestTextRules::failedWriteKeepsTheOldFile()
 {
     QFETCH(QString, cause);
+    QFETCH(int, size);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Favorites.txt"));
     const QByteArray old = "old entry\r\n";
     putFile(path, old);
-    const QByteArray replacement(256 * 1024, 'x');
+    const QByteArray replacement(size, 'x');
 
     if (cause == QLatin1String("folder")) {
         // Root writes into read-only folders, so the attempt runs as an unprivileged user then.
@@ -186,7 +166,7 @@ void TestTextRules::failedWriteKeepsTheOldFile()
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
     } else {
-        FileSizeLimit limit(4096);
+        FileSizeLimit limit(size > 4096 ? 4096 : 0);
         QVERIFY(failsNamingPath(path, replacement));
     }
 

@@ -1,0 +1,136 @@
+#include "components/pagedialogs.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LongestMessageShown = 2000;
+
+QString originKey(const QUrl &origin)
+{
+    return origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+QString originName(const QUrl &origin)
+{
+    return origin.host().isEmpty() ? origin.scheme() : origin.host();
+}
+
+} // namespace
+
+PageDialogs::PageDialogs(QWidget *window) : QObject(window), m_window(window) { }
+
+PageDialogs::~PageDialogs()
+{
+    closeOpenDialog();
+}
+
+PageDialogs::Answer PageDialogs::ask(
+    Kind kind, const QUrl &origin, const QString &message, const QString &defaultText)
+{
+    // One dialog at a time; a page that is being left, or whose dialogs the user stopped, gets the answer of
+    // a dialog closed at once.
+    const QString site = originKey(origin);
+    if (m_leaving || m_open || m_sites.value(site).stopped)
+        return {};
+    const bool offerStop = ++m_sites[site].shown >= 2;
+
+    QDialog *dialog = createDialog(kind, origin, message, defaultText, offerStop);
+    m_open = dialog;
+    QEventLoop waiting;
+    connect(dialog, &QDialog::finished, &waiting, &QEventLoop::quit);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog, &QDialog::reject);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    const QPointer<PageDialogs> self(this);
+    waiting.exec();
+    if (!self || !dialog)
+        return {};
+
+    Answer answer;
+    answer.accepted = dialog->result() == QDialog::Accepted;
+    if (const auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("promptText")))
+        answer.text = typed->text();
+    const auto *stop = dialog->findChild<QCheckBox *>(QStringLiteral("stopPageDialogs"));
+    if (stop && stop->isChecked() && m_sites.contains(site))
+        m_sites[site].stopped = true;
+    delete dialog;
+    return answer;
+}
+
+void PageDialogs::leavingPage()
+{
+    // A page that has shown dialogs may be in a loop of them: it waits in each, and cannot be left while it
+    // waits.
+    if (m_open || !m_sites.isEmpty()) {
+        m_leaving = true;
+        m_nextLoadStarted = false;
+    }
+    m_sites.clear();
+    closeOpenDialog();
+}
+
+void PageDialogs::loadStarted()
+{
+    m_nextLoadStarted = true;
+}
+
+void PageDialogs::loadFinished()
+{
+    if (m_nextLoadStarted)
+        m_leaving = false;
+}
+
+void PageDialogs::closeOpenDialog()
+{
+    if (m_open)
+        m_open->reject();
+}
+
+QDialog *PageDialogs::createDialog(
+    Kind kind, const QUrl &origin, const QString &message, const QString &defaultText, bool offerStop) const
+{
+    auto *dialog = new QDialog(m_window);
+    dialog->setObjectName(QStringLiteral("pageDialog"));
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setWindowTitle(QStringLiteral("The page at %1 says").arg(originName(origin)));
+    dialog->setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(dialog);
+
+    auto *text = new QLabel(message.size() <= LongestMessageShown
+            ? message
+            : message.left(LongestMessageShown) + QStringLiteral("…"),
+        dialog);
+    text->setObjectName(QStringLiteral("pageMessage"));
+    text->setTextFormat(Qt::PlainText); // a page's text is never markup here
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+
+    if (kind == Kind::Prompt) {
+        auto *typed = new QLineEdit(defaultText, dialog);
+        typed->setObjectName(QStringLiteral("promptText"));
+        layout->addWidget(typed);
+    }
+    if (offerStop) {
+        auto *stop = new QCheckBox(stopOffer(), dialog);
+        stop->setObjectName(QStringLiteral("stopPageDialogs"));
+        layout->addWidget(stop);
+    }
+    auto *buttons = new QDialogButtonBox(
+        kind == Kind::Alert ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog;
+}

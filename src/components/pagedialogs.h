@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QDialog;
+class QUrl;
+class QWidget;
+
+// The dialogs a page opens with alert(), confirm() and prompt(). The page's script waits for the answer, so
+// each one returns only when its dialog closes; a local event loop keeps the program running meanwhile. The
+// dialogs never hold the browser window: each is a window of its own beside it, the address box and the
+// commands stay usable, and when the user sends the view elsewhere the open dialog closes unanswered and the
+// page being left shows no further dialog. From the second dialog of a site on, the dialog offers to stop
+// that site's dialogs until the user next navigates.
+class PageDialogs : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Alert, Confirm, Prompt };
+    struct Answer
+    {
+        bool accepted = false;
+        QString text; // what the user typed into a prompt
+    };
+
+    explicit PageDialogs(QWidget *window);
+    ~PageDialogs() override;
+
+    Answer ask(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText = {});
+
+    // The user sends the view to another page (address, home, search, back, forward, refresh).
+    void leavingPage();
+    // The view's loads: once a load that started after the user left a page has ended, that page is gone.
+    void loadStarted();
+    void loadFinished();
+
+    static QString stopOffer() { return QStringLiteral("Don't let this site show any more dialogs"); }
+
+private:
+    struct SiteDialogs
+    {
+        int shown = 0;
+        bool stopped = false;
+    };
+
+    QDialog *createDialog(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText,
+        bool offerStop) const;
+    void closeOpenDialog();
+
+    QPointer<QWidget> m_window;
+    QHash<QString, SiteDialogs> m_sites; // by origin, since the user last navigated
+    QPointer<QDialog> m_open;
+    // The page being left may still call for dialogs until the next load has started and ended.
+    bool m_leaving = false;
+    bool m_nextLoadStarted = false;
+};

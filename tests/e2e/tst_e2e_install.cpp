@@ -1,0 +1,85 @@
+// `make install` as a user runs it: the program, its desktop entry and its icon land under the prefix, the
+// entry passes desktop-file-validate, and the installed program starts and keeps its favourites beside
+// itself.
+
+#include "browserprocess.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, QString::fromLocal8Bit(process.readAll())};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAll())};
+}
+
+} // namespace
+
+class tst_E2eInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installsAValidEntryAndAProgramThatStarts()
+    {
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QString buildDirectory = QFileInfo(QStringLiteral(TARNWICK_BINARY)).absolutePath();
+        const Run install = run(QStringLiteral("cmake"),
+            {QStringLiteral("--install"), buildDirectory, QStringLiteral("--prefix"), prefix.path()});
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+
+        const QString program = prefix.filePath(QStringLiteral("bin/tarnwick"));
+        const QString entry = prefix.filePath(QStringLiteral("share/applications/tarnwick.desktop"));
+        const QString icon
+            = prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tarnwick.svg"));
+        QVERIFY(QFileInfo(program).isExecutable());
+        QVERIFY(QFileInfo::exists(entry));
+        QVERIFY(QFileInfo(icon).size() > 0);
+
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: scripts/install-deps installs it");
+        const Run validation = run(validator, {entry});
+        QVERIFY2(
+            validation.exitCode == 0 && validation.output.trimmed().isEmpty(), qPrintable(validation.output));
+
+        // The entry starts the program by name with its icon, and claims no kind of link: the program reads
+        // no command line, so it would open its home page instead of the link.
+        QSettings desktop(entry, QSettings::IniFormat);
+        desktop.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("tarnwick"));
+        QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("tarnwick"));
+        QVERIFY(!desktop.contains(QStringLiteral("MimeType")));
+
+        if (!BrowserProcess::hasDisplay())
+            QSKIP("starting the installed program needs an X display; scripts/run-tests provides one");
+        TestServer server;
+        QVERIFY(server.start());
+        BrowserProcess browser(program, BrowserProcess::Placement::InPlace);
+        QVERIFY2(browser.startAtHome(server),
+            qPrintable(browser.errorString() + QLatin1Char(' ') + browser.describe()));
+        QCOMPARE(browser.programDirectory(), QFileInfo(program).absolutePath());
+        QVERIFY(QFileInfo::exists(prefix.filePath(QStringLiteral("bin/Favorites.txt"))));
+    }
+};
+
+TARNWICK_PROGRAM_TEST_MAIN(tst_E2eInstall)
+#include "tst_e2e_install.moc"

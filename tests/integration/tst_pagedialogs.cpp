@@ -1,0 +1,221 @@
+// The page's alert(), confirm() and prompt() on the real engine: answers reach the page, the second dialog
+// of a site offers to stop them, and a page that opens dialog after dialog never keeps the user from going
+// elsewhere.
+
+#include "components/pagedialogs.h"
+#include "components/qtwebengine.h"
+#include "core/apperror.h"
+#include "realenginefactory.h"
+#include "testserver.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int LoadTimeoutMs = 30000;
+
+QByteArray pageWithScript(const QByteArray &script)
+{
+    return "<html><head><title>start</title></head><body><script>" + script + "</script></body></html>";
+}
+
+// A page that opens one alert after another, numbered, and says in its title how far it got.
+const QByteArray AlertLoop
+    = pageWithScript("var n = 0;"
+                     "function next() {"
+                     "  n++; document.title = 'alert ' + n; alert('alert ' + n);"
+                     "  if (n < LIMIT) setTimeout(next, 0); else document.title = 'done ' + n;"
+                     "}"
+                     "setTimeout(next, 0);");
+
+QByteArray alertLoop(int limit)
+{
+    return QByteArray(AlertLoop).replace("LIMIT", QByteArray::number(limit));
+}
+
+// What a person sees of one page dialog.
+struct SeenDialog
+{
+    QString message;
+    bool offersStop = false;
+};
+
+// Plays the user: whenever a page dialog shows, `answer` is called with it, from inside the dialog's wait.
+class DialogUser : public QObject
+{
+public:
+    using Answer = std::function<void(QDialog *dialog, int number)>;
+
+    DialogUser(QWidget *window, Answer answer) : m_window(window), m_answer(std::move(answer))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            for (QDialog *dialog : m_window->findChildren<QDialog *>(QStringLiteral("pageDialog"))) {
+                if (!dialog->isVisible() || dialog == m_answered)
+                    continue;
+                m_answered = dialog;
+                const auto *stop = dialog->findChild<QCheckBox *>(QStringLiteral("stopPageDialogs"));
+                seen.append({dialog->findChild<QLabel *>(QStringLiteral("pageMessage"))->text(),
+                    stop && stop->isVisible()});
+                m_answer(dialog, int(seen.size()));
+            }
+        });
+        m_poll.start(20);
+    }
+
+    QList<SeenDialog> seen;
+
+private:
+    QWidget *m_window;
+    Answer m_answer;
+    QTimer m_poll;
+    QPointer<QDialog> m_answered;
+};
+
+void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    dialog->findChild<QDialogButtonBox *>()->button(which)->click();
+}
+
+void checkStop(QDialog *dialog)
+{
+    dialog->findChild<QCheckBox *>(QStringLiteral("stopPageDialogs"))->setChecked(true);
+}
+
+} // namespace
+
+class TestPageDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<TestServer>();
+        QVERIFY(m_server->start());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        m_profile = std::make_unique<QWebEngineProfile>();
+        m_engine = new QtWebEngine(m_profile.get(),
+            EngineSettings {
+                m_server->url("/page/Home").toString(), m_server->url("/page/Search").toString(), {}},
+            m_window.get());
+        m_engine->widget()->resize(800, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset(); // the page before its profile
+        m_profile.reset();
+        m_server.reset();
+    }
+
+    void theSecondDialogOffersToStopTheSitesDialogs()
+    {
+        m_server->setPage("/loop", alertLoop(6));
+        DialogUser user(m_window.get(), [](QDialog *dialog, int number) {
+            if (number == 2)
+                checkStop(dialog);
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        m_engine->navigate(m_server->url("/loop").toString());
+        // The page goes on to its end at once, without a third dialog.
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("done 6"), LoadTimeoutMs);
+        QCOMPARE(user.seen.size(), 2);
+        QCOMPARE(user.seen.at(0).message, QStringLiteral("alert 1"));
+        QVERIFY(!user.seen.at(0).offersStop);
+        QCOMPARE(user.seen.at(1).message, QStringLiteral("alert 2"));
+        QVERIFY(user.seen.at(1).offersStop);
+    }
+
+    void answersReachThePage()
+    {
+        m_server->setPage("/ask",
+            pageWithScript("setTimeout(function () {"
+                           "  var c = confirm('sure?');"
+                           "  var p = prompt('name?', 'given');"
+                           "  var q = confirm('again?');"
+                           "  document.title = c + '/' + p + '/' + q;"
+                           "}, 0);"));
+        DialogUser user(m_window.get(), [](QDialog *dialog, int number) {
+            if (auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("promptText")))
+                typed->setText(typed->text() + QStringLiteral(" typed"));
+            press(dialog, number == 3 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+        });
+        m_engine->navigate(m_server->url("/ask").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_engine->locationName(), QStringLiteral("true/given typed/false"), LoadTimeoutMs);
+        QCOMPARE(user.seen.size(), 3);
+        QVERIFY(user.seen.at(2).offersStop);
+    }
+
+    void anEndlessRunOfDialogsNeverKeepsTheUserFromLeaving_data()
+    {
+        QTest::addColumn<int>("dialogsAnswered");
+        QTest::newRow("leaving from the first dialog") << 0;
+        QTest::newRow("leaving after answering some") << 3;
+    }
+
+    void anEndlessRunOfDialogsNeverKeepsTheUserFromLeaving()
+    {
+        QFETCH(int, dialogsAnswered);
+        m_server->setPage("/endless", alertLoop(1000000));
+        const QString away = m_server->url("/page/away").toString();
+        {
+            // The user answers some dialogs, then types another address while a dialog is open.
+            DialogUser user(m_window.get(), [&](QDialog *dialog, int number) {
+                if (number <= dialogsAnswered)
+                    press(dialog, QDialogButtonBox::Ok);
+                else
+                    m_engine->navigate(away);
+            });
+            m_engine->navigate(m_server->url("/endless").toString());
+            QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("away"), LoadTimeoutMs);
+            QTRY_VERIFY(!m_engine->busy());
+            QCOMPARE(user.seen.size(), dialogsAnswered + 1);
+            for (QDialog *dialog : m_window->findChildren<QDialog *>(QStringLiteral("pageDialog")))
+                QVERIFY(!dialog->isVisible());
+        }
+
+        // The next page's dialogs are counted afresh.
+        m_server->setPage("/one", alertLoop(1));
+        DialogUser next(m_window.get(), [](QDialog *dialog, int) { press(dialog, QDialogButtonBox::Ok); });
+        m_engine->navigate(m_server->url("/one").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("done 1"), LoadTimeoutMs);
+        QCOMPARE(next.seen.size(), 1);
+        QVERIFY(!next.seen.at(0).offersStop);
+    }
+
+    void anInvalidAddressIsRefusedAndNothingIsFetched()
+    {
+        try {
+            m_engine->navigate(QStringLiteral("http://exa mple.com/"));
+            QFAIL("the address should be refused");
+        } catch (const AppError &error) {
+            QCOMPARE(error.number(), ErrorNumber::InvalidProcedureCall);
+        }
+        QVERIFY(m_engine->locationURL().isEmpty());
+        QVERIFY(m_server->requestedPaths().isEmpty());
+    }
+
+private:
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    QtWebEngine *m_engine = nullptr;
+};
+
+TARNWICK_ENGINE_TEST_MAIN(TestPageDialogs)
+#include "tst_pagedialogs.moc"

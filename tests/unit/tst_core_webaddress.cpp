@@ -1,0 +1,76 @@
+#include "core/apperror.h"
+#include "core/webaddress.h"
+
+#include <QTest>
+
+class TestWebAddress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typedAddressBecomesTheUrlToLoad_data();
+    void typedAddressBecomesTheUrlToLoad();
+    void invalidAddressIsRefusedNamingIt_data();
+    void invalidAddressIsRefusedNamingIt();
+};
+
+void TestWebAddress::typedAddressBecomesTheUrlToLoad_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("full address") << "http://example.org/a?b=c"
+                                  << "http://example.org/a?b=c";
+    QTest::newRow("host only") << "example.org"
+                               << "http://example.org";
+    QTest::newRow("host and port") << "127.0.0.1:8080/x"
+                                   << "http://127.0.0.1:8080/x";
+    QTest::newRow("spaces around") << "  https://example.org/  "
+                                   << "https://example.org/";
+    QTest::newRow("space in the path") << "http://example.org/a b"
+                                       << "http://example.org/a b";
+    QTest::newRow("local file") << "/tmp/a b.html"
+                                << "file:///tmp/a b.html";
+    QTest::newRow("built-in page") << "qrc:/home/index.html"
+                                   << "qrc:/home/index.html";
+    QTest::newRow("blank page") << "about:blank"
+                                << "about:blank";
+    QTest::newRow("international host") << "http://münchen.example/"
+                                        << "http://xn--mnchen-3ya.example/";
+}
+
+void TestWebAddress::typedAddressBecomesTheUrlToLoad()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, url);
+    QCOMPARE(urlFromTypedAddress(typed).toString(), url);
+}
+
+void TestWebAddress::invalidAddressIsRefusedNamingIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    // Guessing would make these an address on the host "http" (http://http//exa mple.com/).
+    QTest::newRow("space in the host") << "http://exa mple.com/";
+    QTest::newRow("space in a secure host") << "https://ex ample.com";
+    QTest::newRow("space in a file server's host") << "ftp://x y/";
+    QTest::newRow("no host") << "http://";
+    QTest::newRow("no host, one slash") << "http:/x";
+    QTest::newRow("words") << "two words";
+    QTest::newRow("nothing but spaces") << "   ";
+}
+
+void TestWebAddress::invalidAddressIsRefusedNamingIt()
+{
+    QFETCH(QString, typed);
+    try {
+        const QUrl url = urlFromTypedAddress(typed);
+        QFAIL(qPrintable(QStringLiteral("accepted as %1").arg(url.toString())));
+    } catch (const AppError &error) {
+        // The classic number for an argument that cannot be used, and a sentence naming the address.
+        QCOMPARE(error.number(), ErrorNumber::InvalidProcedureCall);
+        QCOMPARE(
+            error.description(), QStringLiteral("The address \"%1\" is not a valid address.").arg(typed));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestWebAddress)
+#include "tst_core_webaddress.moc"
