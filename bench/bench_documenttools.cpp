@@ -9,9 +9,9 @@
 #include "components/literaltextview.h"
 #include "components/qtwebengine.h"
 #include "realenginefactory.h"
-#include "windowcontrols.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>

@@ -55,11 +55,19 @@ BrowserWindow::~BrowserWindow() = default;
 
 void BrowserWindow::placeHostedComponents()
 {
-    m_inet.setObjectName(QStringLiteral("ctlInet"));
-    m_textPane.setObjectName(QStringLiteral("Text1"));
+    // A hosted component and the widget it shows carry one name: tests find the component, assistive
+    // technology the widget.
+    const auto name = [](QObject &component, QWidget *widget, const QString &objectName) {
+        component.setObjectName(objectName);
+        if (widget)
+            widget->setObjectName(objectName);
+    };
+    name(m_inet, nullptr, QStringLiteral("ctlInet"));
+    name(m_textPane, m_textPane.widget(), QStringLiteral("Text1"));
+    m_textPane.widget()->setAccessibleName(QStringLiteral("Document text"));
     Twips::place(m_textPane.widget(), 30, 1350, 5385, 2985);
     m_textPane.widget()->hide();
-    m_engine.setObjectName(QStringLiteral("ctlWebBrowser"));
+    name(m_engine, m_engine.widget(), QStringLiteral("ctlWebBrowser"));
     m_engine.widget()->setAccessibleName(QStringLiteral("Web page"));
     Twips::place(m_engine.widget(), 60, 1350, 5400, 3060);
 }

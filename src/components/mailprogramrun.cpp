@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>

@@ -11,10 +11,8 @@
 
 QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new LiteralTextView(parent))
 {
-    m_edit->setObjectName(QStringLiteral("Text1"));
     m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_edit->setAccessibleName(QStringLiteral("Document text"));
 }
 
 QWidget *QtTextPane::widget()

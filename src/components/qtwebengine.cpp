@@ -89,7 +89,6 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     : WebEngine(parent), m_view(new QWebEngineView(parent)), m_dialogs(new PageDialogs(parent)),
       m_settings(std::move(settings))
 {
-    m_view->setObjectName(QStringLiteral("ctlWebBrowser"));
     m_view->setPage(new SingleViewPage(profile, m_dialogs, m_view));
     QWebEnginePage *page = m_view->page();
     page->scripts().insert(startPageScript(engineAge()));
@@ -259,11 +258,6 @@ QStringList QtWebEngine::linkHrefs(qsizetype count)
 QString QtWebEngine::pageText()
 {
     return runScript(QStringLiteral("document.body ? document.body.innerText : ''")).toString();
-}
-
-void QtWebEngine::saveAs(const QString &fileName)
-{
-    m_view->page()->save(fileName, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
 }
 
 void QtWebEngine::setFocus()

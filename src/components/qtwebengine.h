@@ -36,7 +36,6 @@ public:
     QString bodyInnerHtml() override;
     QStringList linkHrefs(qsizetype count) override;
     QString pageText() override;
-    void saveAs(const QString &fileName) override;
 
     void setFocus() override;
 

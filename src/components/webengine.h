@@ -39,8 +39,6 @@ public:
     virtual QStringList linkHrefs(qsizetype count) = 0;
     // The page's text as the engine renders it.
     virtual QString pageText() = 0;
-    // Saves the current page to a file without asking.
-    virtual void saveAs(const QString &fileName) = 0;
 
     virtual void setFocus() = 0;
 

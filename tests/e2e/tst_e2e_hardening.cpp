@@ -111,7 +111,7 @@ private slots:
         QVERIFY(browser.clickWidget(QStringLiteral("cmdAddFavorite")));
 
         // The error report, and the file as it was.
-        const QString report = browser.waitForOtherWindow();
+        const QString report = browser.waitForOtherWindow(QStringLiteral("."));
         QVERIFY2(!report.isEmpty(), qPrintable(browser.describe()));
         QCOMPARE(BrowserProcess::windowTitleOf(report), kAppTitle);
         browser.screenshot(QStringLiteral("e2e_hardening_full_disk"));
@@ -132,7 +132,7 @@ private slots:
             qPrintable(browser.errorString() + QLatin1Char(' ') + browser.describe()));
 
         QVERIFY(browser.enterAddress(server.url(QStringLiteral("/loop")).toString()));
-        const QString dialog = browser.waitForOtherWindow();
+        const QString dialog = browser.waitForOtherWindow(QStringLiteral("."));
         QVERIFY2(!dialog.isEmpty(), qPrintable(browser.describe()));
         QCOMPARE(BrowserProcess::windowTitleOf(dialog), QStringLiteral("The page at 127.0.0.1 says"));
         browser.screenshot(QStringLiteral("e2e_hardening_page_dialog"));

@@ -7,9 +7,9 @@
 #include "components/qtwebengine.h"
 #include "components/textpane.h"
 #include "realenginefactory.h"
-#include "windowcontrols.h"
 #include "shell/framewindow.h"
 #include "testserver.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QComboBox>

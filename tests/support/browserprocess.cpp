@@ -253,14 +253,6 @@ bool BrowserProcess::key(const QString &keys)
                .has_value();
 }
 
-bool BrowserProcess::keyInto(const QString &windowId, const QString &keys)
-{
-    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
-        && runTool(
-            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-               .has_value();
-}
-
 bool BrowserProcess::type(const QString &text)
 {
     return focusWindow()
@@ -296,18 +288,6 @@ QStringList BrowserProcess::otherWindows() const
     QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ids.removeAll(m_windowId);
     return ids;
-}
-
-QString BrowserProcess::waitForOtherWindow(int timeoutMs)
-{
-    QString found;
-    (void)QTest::qWaitFor(
-        [&] {
-            found = otherWindows().value(0);
-            return !found.isEmpty() || !isRunning();
-        },
-        timeoutMs);
-    return found;
 }
 
 QString BrowserProcess::windowTitleOf(const QString &windowId)

@@ -81,12 +81,8 @@ public:
     // Window-relative places of the same widgets; empty when hidden or unknown.
     QRect widgetRect(const QString &objectName);
     QRect toolbarButtonRect(const QString &toolTip);
-    // The same, typed into another window of the program (a dialog).
-    bool keyInto(const QString &windowId, const QString &keys);
     // The program's visible windows other than the frame (dialogs, message boxes, open menus).
     QStringList otherWindows() const;
-    // Waits for another window of the program to show and answers its id, or an empty text.
-    QString waitForOtherWindow(int timeoutMs = kPageMs);
     // The title of any window.
     static QString windowTitleOf(const QString &windowId);
 

@@ -44,7 +44,6 @@ public:
         return answer(QStringLiteral("LinkHrefs"), links.mid(0, count));
     }
     QString pageText() override { return answer(QStringLiteral("PageText"), text); }
-    void saveAs(const QString &fileName) override { record(QStringLiteral("SaveAs ") + fileName); }
     void setFocus() override;
 
     // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.

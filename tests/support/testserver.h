@@ -42,7 +42,10 @@ public:
 
     void releaseSlow();
     // Serves `html` at `path` from now on (before the fixtures above).
-    void setPage(const QString &path, const QByteArray &html) { addDocument(path, "text/html; charset=utf-8", html); }
+    void setPage(const QString &path, const QByteArray &html)
+    {
+        addDocument(path, "text/html; charset=utf-8", html);
+    }
 
     // Serves `body` as `contentType` at `path` from now on, before any fixture page of that path.
     void addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body);

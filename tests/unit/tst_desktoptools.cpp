@@ -29,7 +29,7 @@ void run(BrowserFixture &f, CopyCommand command, Route route = Route::MenuItem)
     const WindowControls c = f.controls();
     if (route == Route::ToolbarButton) {
         const QString key = command == CopyCommand::PrintDesktop ? QStringLiteral("tbrPrintDesktop")
-                                                             : QStringLiteral("tbrCapDesktop");
+                                                                 : QStringLiteral("tbrCapDesktop");
         f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
         return;
     }
