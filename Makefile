@@ -27,6 +27,7 @@ test-unit: build
 	ctest --test-dir $(BUILD_DIR) -L unit --output-on-failure
 
 bench: build
+	cmake --build $(BUILD_DIR) --target benchmarks
 	@./scripts/run-benchmarks $(BUILD_DIR)
 
 # Long fuzzing of the file readers (FUZZ_SECONDS per target, default 600); new corpus inputs are kept.
