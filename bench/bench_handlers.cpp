@@ -8,6 +8,7 @@
 // Medians of several runs; prints figures and never fails on them.
 
 #include "browser/browserwindow.h"
+#include "core/memorytuning.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
 #include "store/favoritesfile.h"
@@ -138,6 +139,7 @@ void benchAddressEnter(DiskStoreComponents &components, BrowserWindow &browser)
 
 int main(int argc, char *argv[])
 {
+    keepLargeBuffersMapped(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DiskStoreComponents components;

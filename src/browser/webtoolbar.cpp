@@ -77,7 +77,11 @@ QString WebToolbar::keyOf(const QAction *button)
 
 void WebToolbar::setProgress(int percent)
 {
+    // QProgressBar repaints at once on a new value, which paints the whole window (the page too) before the
+    // command it marks has even started. The bar is painted with the rest of the window instead.
+    m_progress->setUpdatesEnabled(false);
     m_progress->setValue(percent);
+    m_progress->setUpdatesEnabled(true);
 }
 
 void WebToolbar::setShown(bool shown)

@@ -1,5 +1,6 @@
 #include "components/qtcomponentfactory.h"
 #include "components/qtwebengine.h"
+#include "core/memorytuning.h"
 #include "shell/framewindow.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepLargeBuffersMapped();
     // The engine describes its set-up in twenty lines on every start; real warnings still come through, and
     // QT_LOGGING_RULES=qt.webenginecontext.info=true brings the description back.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
