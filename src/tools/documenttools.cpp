@@ -107,14 +107,20 @@ void DocumentTools::showInTextView(const QString &text)
     resumeNext([this] { m.pointer.set(MousePointer::Default); });
 }
 
+bool DocumentTools::reportNoText()
+{
+    if (m.textPane.text() != QString())
+        return false;
+    m.messages.show(NoTextYet);
+    return true;
+}
+
 void DocumentTools::printHtmlDoc()
 {
     trapAndReport(
         [this] {
-            if (m.textPane.text() == QString()) {
-                m.messages.show(NoTextYet);
+            if (reportNoText())
                 return;
-            }
             m.state.moDialog = &m.dialog;
             m.state.moDialog->DialogTitle = QStringLiteral("Print");
             m.state.moDialog->CancelError = true;
@@ -133,10 +139,8 @@ void DocumentTools::saveHtmlDoc()
 {
     trapAndReport(
         [this] {
-            if (m.textPane.text() == QString()) {
-                m.messages.show(NoTextYet);
+            if (reportNoText())
                 return;
-            }
             m.state.moDialog = &m.dialog;
             m.state.moDialog->FileName = QString();
             m.state.moDialog->Flags = 2;

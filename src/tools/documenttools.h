@@ -44,6 +44,8 @@ public:
 private:
     // The last steps of both Display commands: the text in the pane, shown in text view.
     void showInTextView(const QString &text);
+    // Print and save need text in the pane; without it they say so. True when it was missing.
+    bool reportNoText();
 
     Parts m;
     WaitTickets m_waits;

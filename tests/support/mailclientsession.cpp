@@ -1,4 +1,5 @@
 #include "mailclientsession.h"
+#include "clawsmailfolders.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,18 +15,6 @@ namespace {
 
 constexpr int ToolMs = 30000;
 constexpr int EndMs = 10000;
-
-const QByteArray ClawsFolderList = R"(<?xml version="1.0" encoding="UTF-8"?>
-<folderlist config_version="4">
- <folder type="mh" name="Mailbox" path="Mail">
-  <folderitem type="inbox" name="inbox" path="inbox"/>
-  <folderitem type="outbox" name="sent" path="sent"/>
-  <folderitem type="queue" name="queue" path="queue"/>
-  <folderitem type="draft" name="draft" path="draft"/>
-  <folderitem type="trash" name="trash" path="trash"/>
- </folder>
-</folderlist>
-)";
 
 const QByteArray ClawsAccount = "[Account: 1]\naccount_name=Local\nis_default=1\nname=Test User\n"
                                 "address=test@example.invalid\nprotocol=4\n";
@@ -95,7 +84,7 @@ bool MailClientSession::chooseClient(const QString &desktopFile)
 
 bool MailClientSession::setUpClawsMail()
 {
-    if (!writeFile(m_home + QStringLiteral("/.claws-mail/folderlist.xml"), ClawsFolderList)
+    if (!writeFile(m_home + QStringLiteral("/.claws-mail/folderlist.xml"), ClawsMailFolderList)
         || !writeFile(m_home + QStringLiteral("/.claws-mail/accountrc"), ClawsAccount))
         return false;
     for (const char *folder : {"inbox", "sent", "queue", "draft", "trash"}) {

@@ -1,3 +1,4 @@
+#include "clawsmailfolders.h"
 #include "components/desktopmail.h"
 #include "components/qtmailsystem.h"
 #include "core/apperror.h"
@@ -65,18 +66,6 @@ const QString XdgMimeRun
     = QStringLiteral("run /usr/bin/xdg-mime query default x-scheme-handler/mailto [10000]");
 const QString EvolutionFolders = Home + QStringLiteral("/.local/share/evolution/mail/local");
 
-const QByteArray MinimalFolderList = R"(<?xml version="1.0" encoding="UTF-8"?>
-<folderlist config_version="4">
- <folder type="mh" name="Mailbox" path="Mail">
-  <folderitem type="inbox" name="inbox" path="inbox"/>
-  <folderitem type="outbox" name="sent" path="sent"/>
-  <folderitem type="queue" name="queue" path="queue"/>
-  <folderitem type="draft" name="draft" path="draft"/>
-  <folderitem type="trash" name="trash" path="trash"/>
- </folder>
-</folderlist>
-)";
-
 QString clawsSocketIn(const QString &directory)
 {
     const QByteArray digest
@@ -90,7 +79,7 @@ void setUpClient(FakeMailMachine &machine, const QString &client, bool running)
     if (client == QLatin1String("Claws Mail")) {
         machine.handler = "claws-mail.desktop\n";
         machine.programs.insert(QStringLiteral("claws-mail"), QStringLiteral("/usr/bin/claws-mail"));
-        machine.putFile(Home + QStringLiteral("/.claws-mail/folderlist.xml"), MinimalFolderList);
+        machine.putFile(Home + QStringLiteral("/.claws-mail/folderlist.xml"), ClawsMailFolderList);
         if (running)
             machine.answeringSockets.insert(clawsSocketIn(QStringLiteral("/run/user/1000")));
     } else if (client == QLatin1String("Evolution")) {
@@ -533,7 +522,7 @@ void tst_DesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking(
     setUpClient(machine, client, true);
     if (missing == "queue")
         machine.putFile(Home + "/.claws-mail/folderlist.xml",
-            QByteArray(MinimalFolderList).replace("\"queue\"", "\"normal\""));
+            QByteArray(ClawsMailFolderList).replace("\"queue\"", "\"normal\""));
     if (missing == "folder list")
         machine.files.clear();
     if (missing == "Outbox")
