@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStringListModel>
 #include <QToolButton>
 #include <QWidget>
@@ -84,14 +85,32 @@ QStringListModel *FavoritesRow::entryModel() const
     return static_cast<QStringListModel *>(m_list->model());
 }
 
-void FavoritesRow::loadFavorites()
+bool FavoritesRow::loadFavorites()
 {
     entryModel()->setStringList({});
+    const QString path = m.state.msFavoritesFile;
     QStringList listed;
-    runInBackground([&] { listed = favoriteEntries(FavoritesFile(m.state.msFavoritesFile).readLines()); });
+    if (!workOffWindowThread([&] { listed = favoriteEntries(FavoritesFile(path).readLines()); }))
+        return false;
     entryModel()->setStringList(listed);
     if (m_list->count() > 0)
         m_list->setCurrentIndex(0);
+    return true;
+}
+
+bool FavoritesRow::workOffWindowThread(const std::function<void()> &work)
+{
+    // The window keeps handling events while it waits, and one of them may close it: then this row is gone
+    // with it, and nobody is left to tell of a failure.
+    const QPointer<QWidget> row = m_row;
+    try {
+        runInBackground(work);
+    } catch (...) {
+        if (!row)
+            return false;
+        throw;
+    }
+    return !row.isNull();
 }
 
 bool FavoritesRow::favoriteExists(const QString &address)
@@ -127,9 +146,11 @@ void FavoritesRow::addClicked()
 {
     m.pointer.set(MousePointer::Hourglass);
     const QString address = m.addressBar.text();
+    const QString path = m.state.msFavoritesFile;
     // The file work runs off the window's thread, so a long file keeps the window painting.
     FavoritesFile::Addition addition = FavoritesFile::Addition::Added;
-    runInBackground([&] { addition = FavoritesFile(m.state.msFavoritesFile).add(address); });
+    if (!workOffWindowThread([&] { addition = FavoritesFile(path).add(address); }))
+        return;
     if (addition == FavoritesFile::Addition::AlreadyListed) {
         m.pointer.set(MousePointer::Default);
         m.messages.show(AlreadyListed);
@@ -137,7 +158,8 @@ void FavoritesRow::addClicked()
     }
     // The text pane was the scratch buffer of this work once; it ends empty, as it did then.
     m.textPane.setText(QString());
-    loadFavorites();
+    if (!loadFavorites())
+        return;
     m.engine.setFocus();
     m.pointer.set(MousePointer::Default);
 }
@@ -155,8 +177,10 @@ void FavoritesRow::deleteClicked()
     m_list->removeItem(chosen);
     QCoreApplication::processEvents();
     // The entry leaves the file as it is now, so what another program added meanwhile stays.
+    const QString path = m.state.msFavoritesFile;
     QStringList left;
-    runInBackground([&] { left = FavoritesFile(m.state.msFavoritesFile).remove(entry, occurrence); });
+    if (!workOffWindowThread([&] { left = FavoritesFile(path).remove(entry, occurrence); }))
+        return;
     if (left != entries())
         entryModel()->setStringList(left);
     if (m_list->count() > 0)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -179,6 +180,21 @@ private slots:
         QCOMPARE(f.components.messageLog.untrapped.size(), 2);
         QCOMPARE(fileBytes(f.components.favoritesPath()), before);
         QCOMPARE(f.components.pointer.value(), MousePointer::Default);
+    }
+
+    // A long add keeps the window painting; closing the window meanwhile ends the add without touching it.
+    void closingDuringALongAddLosesNothing()
+    {
+        BrowserFixture f;
+        QByteArray many;
+        for (int i = 0; i < 400000; ++i)
+            many += "http://site" + QByteArray::number(i) + ".test/\r\n";
+        startWith(f, many);
+        f.controls().cboAddress->setEditText(QStringLiteral("http://new.test/"));
+        QTimer::singleShot(1, f.frame.get(), [&f] { f.frame->close(); });
+        f.controls().cmdAddFavorite->click();
+        QVERIFY(QTest::qWaitFor([&f] { return f.browser() == nullptr; }, 5000));
+        QVERIFY(fileBytes(f.components.favoritesPath()).contains("http://new.test/\r\n"));
     }
 };
 
