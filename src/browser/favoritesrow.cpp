@@ -85,17 +85,19 @@ QStringListModel *FavoritesRow::entryModel() const
     return static_cast<QStringListModel *>(m_list->model());
 }
 
-bool FavoritesRow::loadFavorites()
+void FavoritesRow::loadFavorites()
 {
+    // Activation calls this while Qt is still showing the window, so it reads the file in place: an event
+    // loop run here (as the wait for a thread would) could delete widgets that Qt is about to show.
     entryModel()->setStringList({});
-    const QString path = m.state.msFavoritesFile;
-    QStringList listed;
-    if (!workOffWindowThread([&] { listed = favoriteEntries(FavoritesFile(path).readLines()); }))
-        return false;
-    entryModel()->setStringList(listed);
+    showEntries(favoriteEntries(FavoritesFile(m.state.msFavoritesFile).readLines()));
+}
+
+void FavoritesRow::showEntries(const QStringList &entries)
+{
+    entryModel()->setStringList(entries);
     if (m_list->count() > 0)
         m_list->setCurrentIndex(0);
-    return true;
 }
 
 bool FavoritesRow::workOffWindowThread(const std::function<void()> &work)
@@ -158,8 +160,11 @@ void FavoritesRow::addClicked()
     }
     // The text pane was the scratch buffer of this work once; it ends empty, as it did then.
     m.textPane.setText(QString());
-    if (!loadFavorites())
+    entryModel()->setStringList({});
+    QStringList listed;
+    if (!workOffWindowThread([&] { listed = favoriteEntries(FavoritesFile(path).readLines()); }))
         return;
+    showEntries(listed);
     m.engine.setFocus();
     m.pointer.set(MousePointer::Default);
 }

@@ -38,8 +38,8 @@ public:
 
     explicit FavoritesRow(Parts parts);
 
-    // Refills the list from the file and chooses the first entry. False when the window closed meanwhile.
-    bool loadFavorites();
+    // Refills the list from the file and chooses the first entry.
+    void loadFavorites();
     // Does the list hold the address (exact, against each entry trimmed)?
     bool favoriteExists(const QString &address);
 
@@ -55,6 +55,7 @@ public:
 private:
     QStringList entries() const;
     QStringListModel *entryModel() const;
+    void showEntries(const QStringList &entries);
     // Runs file work on a thread of its own while the window keeps painting. False when the window closed
     // meanwhile: this row is gone then, and the caller returns at once without touching it.
     bool workOffWindowThread(const std::function<void()> &work);
