@@ -1,5 +1,6 @@
 #include "browserprocess.h"
 #include "testserver.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -64,17 +65,7 @@ constexpr int kFileMs = 15000;
 
 std::optional<QByteArray> runTool(const QString &program, const QStringList &arguments)
 {
-    QProcess tool;
-    tool.setStandardErrorFile(QProcess::nullDevice());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolMs)) {
-        tool.kill();
-        tool.waitForFinished(kToolMs);
-        return std::nullopt;
-    }
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return std::nullopt;
-    return tool.readAllStandardOutput();
+    return runToolOutput(program, arguments, kToolMs);
 }
 
 // What the X clipboard offers, or nothing when no program owns it.

@@ -68,13 +68,7 @@ struct EngineWindow
             && c().Buttons.item(QStringLiteral("tbrSaveHTMLDoc"))->isEnabled();
     }
 
-    QStringList listed() const
-    {
-        QStringList entries;
-        for (int i = 0; i < c().cboLinksList->count(); ++i)
-            entries.append(c().cboLinksList->itemText(i));
-        return entries;
-    }
+    QStringList listed() const { return itemsOf(c().cboLinksList); }
 };
 
 } // namespace

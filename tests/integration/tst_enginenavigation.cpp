@@ -53,13 +53,7 @@ struct EngineWindow
         QTest::keyClick(c().cboAddress, Qt::Key_Return);
     }
 
-    QStringList addressList() const
-    {
-        QStringList entries;
-        for (int i = 0; i < c().cboAddress->count(); ++i)
-            entries.append(c().cboAddress->itemText(i));
-        return entries;
-    }
+    QStringList addressList() const { return itemsOf(c().cboAddress); }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "testserver.h"
 
 #include "controllocator.h"
+#include "toolrun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,17 +33,10 @@ const QString kXdotool = QStringLiteral("xdotool");
 // Runs a helper tool to its end and answers what it printed, or nothing when it failed.
 std::optional<QString> runTool(const QString &program, const QStringList &arguments)
 {
-    QProcess tool;
-    tool.setStandardErrorFile(QProcess::nullDevice());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolMs)) {
-        tool.kill();
-        tool.waitForFinished(kToolMs);
+    const std::optional<QByteArray> output = runToolOutput(program, arguments, kToolMs);
+    if (!output)
         return std::nullopt;
-    }
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    return QString::fromLocal8Bit(*output).trimmed();
 }
 
 QByteArray readProcFile(const QString &path)

@@ -86,3 +86,12 @@ struct WindowControls
     QAction *mnuLinksSaveHTMLdoc;
     QAction *mnuLinksRestoreWebBrowser;
 };
+
+// The texts of a combo box's items, in order.
+inline QStringList itemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}

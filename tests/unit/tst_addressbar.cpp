@@ -16,10 +16,7 @@ namespace {
 
 QStringList addressList(const BrowserFixture &f)
 {
-    QStringList entries;
-    for (int i = 0; i < f.controls().cboAddress->count(); ++i)
-        entries.append(f.controls().cboAddress->itemText(i));
-    return entries;
+    return itemsOf(f.controls().cboAddress);
 }
 
 void typeAndEnter(const BrowserFixture &f, const QString &text)

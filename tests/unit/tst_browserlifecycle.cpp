@@ -30,10 +30,7 @@ QStringList menuBarTitles(const FrameWindow &frame)
 
 QStringList listEntries(const QComboBox *list)
 {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    return entries;
+    return itemsOf(list);
 }
 
 } // namespace

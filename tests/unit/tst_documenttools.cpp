@@ -74,10 +74,7 @@ bool inTextView(BrowserFixture &f)
 
 QStringList listed(BrowserFixture &f)
 {
-    QStringList entries;
-    for (int i = 0; i < f.controls().cboLinksList->count(); ++i)
-        entries.append(f.controls().cboLinksList->itemText(i));
-    return entries;
+    return itemsOf(f.controls().cboLinksList);
 }
 
 QStringList addresses(int count)

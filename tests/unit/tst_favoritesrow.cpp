@@ -15,10 +15,7 @@ namespace {
 
 QStringList listEntries(const BrowserFixture &f)
 {
-    QStringList entries;
-    for (int i = 0; i < f.controls().cboFavoritesList->count(); ++i)
-        entries.append(f.controls().cboFavoritesList->itemText(i));
-    return entries;
+    return itemsOf(f.controls().cboFavoritesList);
 }
 
 // Starts the window over a favourites file with these bytes, with the favourites row uncovered.
