@@ -8,9 +8,7 @@
 #include "browser/browserwindow.h"
 #include "components/literaltextview.h"
 #include "components/qtwebengine.h"
-#include "realenginefactory.h"
-#include "shell/framewindow.h"
-#include "testserver.h"
+#include "realenginewindow.h"
 #include "windowcontrols.h"
 
 #include <QAction>
@@ -65,43 +63,26 @@ QByteArray manyLinksPage()
     return "<html><head><title>Many</title></head><body>" + body + "</body></html>";
 }
 
-struct Bench
+struct Bench : RealEngineWindow
 {
-    TestServer server;
-    std::unique_ptr<RealEngineFactory> components;
-    std::unique_ptr<FrameWindow> frame;
-
     bool start()
     {
-        if (!server.start())
-            return false;
         server.addDocument(QStringLiteral("/big"), "text/html; charset=utf-8", bigPage(false));
         server.addDocument(QStringLiteral("/big-one-line"), "text/html; charset=utf-8", bigPage(true));
         server.addDocument(QStringLiteral("/many"), "text/html; charset=utf-8", manyLinksPage());
-        components = std::make_unique<RealEngineFactory>(EngineSettings {
-            server.url("/page/Home").toString(), server.url("/page/Search").toString(), QDir::tempPath()});
-        frame = std::make_unique<FrameWindow>(*components, [] {});
-        frame->load();
-        frame->show();
-        return QTest::qWaitForWindowExposed(frame.get()) && waitForCaption(QStringLiteral("Home"));
+        return RealEngineWindow::start();
     }
 
-    BrowserWindow *browser() const { return frame->browserWindow(); }
     QtWebEngine &engine() const { return *components->engine; }
     LiteralTextView *pane() const
     {
         return qobject_cast<LiteralTextView *>(WindowControls(browser()).Text1->widget());
     }
 
-    bool waitForCaption(const QString &caption)
-    {
-        return QTest::qWaitFor([&] { return browser()->windowTitle() == caption; }, kLoadMs);
-    }
-
     bool open(const QString &path, const QString &title)
     {
         engine().navigate(server.url(path).toString());
-        return waitForCaption(title);
+        return waitForCaption(title, kLoadMs);
     }
 
     void trigger(const char *menuItem) const

@@ -6,10 +6,7 @@
 #include "components/qtinettransfer.h"
 #include "components/qtwebengine.h"
 #include "components/textpane.h"
-#include "realenginefactory.h"
-#include "shell/framewindow.h"
-#include "testserver.h"
-#include "windowcontrols.h"
+#include "realenginewindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,29 +16,11 @@
 
 namespace {
 
-constexpr int LoadTimeoutMs = 30000;
+constexpr int LoadTimeoutMs = RealEngineWindow::LoadTimeoutMs;
 
-struct EngineWindow
+struct EngineWindow : RealEngineWindow
 {
-    TestServer server;
-    std::unique_ptr<RealEngineFactory> components;
-    std::unique_ptr<FrameWindow> frame;
-
-    void start()
-    {
-        QVERIFY(server.start());
-        components = std::make_unique<RealEngineFactory>(EngineSettings {
-            server.url("/page/Home").toString(), server.url("/page/Search").toString(), QDir::tempPath()});
-        frame = std::make_unique<FrameWindow>(*components, [] {});
-        frame->load();
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(caption(), QStringLiteral("Home"), LoadTimeoutMs);
-    }
-
-    BrowserWindow *browser() const { return frame->browserWindow(); }
-    WindowControls c() const { return WindowControls(browser()); }
-    QString caption() const { return browser()->windowTitle(); }
+    void start() { QVERIFY(RealEngineWindow::start()); }
     TextPane &pane() const { return *c().Text1; }
 
     void open(const QString &path, const QString &title)

@@ -4,10 +4,7 @@
 #include "browser/browserwindow.h"
 #include "components/mousepointer.h"
 #include "components/qtwebengine.h"
-#include "realenginefactory.h"
-#include "shell/framewindow.h"
-#include "testserver.h"
-#include "windowcontrols.h"
+#include "realenginewindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,30 +19,11 @@
 
 namespace {
 
-constexpr int LoadTimeoutMs = 30000;
+constexpr int LoadTimeoutMs = RealEngineWindow::LoadTimeoutMs;
 
-struct EngineWindow
+struct EngineWindow : RealEngineWindow
 {
-    TestServer server;
-    std::unique_ptr<RealEngineFactory> components;
-    std::unique_ptr<FrameWindow> frame;
-    QString downloadDirectory = QDir::tempPath();
-
-    void start()
-    {
-        QVERIFY(server.start());
-        components = std::make_unique<RealEngineFactory>(EngineSettings {
-            server.url("/page/Home").toString(), server.url("/page/Search").toString(), downloadDirectory});
-        frame = std::make_unique<FrameWindow>(*components, [] {});
-        frame->load();
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(caption(), QStringLiteral("Home"), LoadTimeoutMs);
-    }
-
-    BrowserWindow *browser() const { return frame->browserWindow(); }
-    WindowControls c() const { return WindowControls(browser()); }
-    QString caption() const { return browser()->windowTitle(); }
+    void start() { QVERIFY(RealEngineWindow::start()); }
 
     void enter(const QString &address)
     {

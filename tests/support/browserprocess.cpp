@@ -98,18 +98,23 @@ bool BrowserProcess::hasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
+QProcessEnvironment BrowserProcess::privateHomeEnvironment(const QString &home)
 {
-    if (!prepareDirectories(homePage, searchPage))
-        return false;
-
-    const QString home = homeDirectory();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    return environment;
+}
+
+bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
+{
+    if (!prepareDirectories(homePage, searchPage))
+        return false;
+
+    QProcessEnvironment environment = privateHomeEnvironment(homeDirectory());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     m_process.setProcessEnvironment(environment);

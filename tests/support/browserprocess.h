@@ -81,6 +81,9 @@ public:
     // Window-relative places of the same widgets; empty when hidden or unknown.
     QRect widgetRect(const QString &objectName);
     QRect toolbarButtonRect(const QString &toolTip);
+    // The system's environment with HOME and the XDG directories inside `home`, so a program started with it
+    // finds no file of the user's.
+    static QProcessEnvironment privateHomeEnvironment(const QString &home);
     // The program's visible windows other than the frame (dialogs, message boxes, open menus).
     QStringList otherWindows() const;
     // The title of any window.

@@ -1,4 +1,5 @@
 #include "mailclientsession.h"
+#include "browserprocess.h"
 #include "clawsmailfolders.h"
 
 #include <QCoreApplication>
@@ -54,12 +55,7 @@ MailClientSession::~MailClientSession()
 
 QProcessEnvironment MailClientSession::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/runtime"));
+    QProcessEnvironment environment = BrowserProcess::privateHomeEnvironment(m_home);
     if (!m_busAddress.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     return environment;
