@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int LoadTimeoutMs = RealEngineWindow::LoadTimeoutMs;
-
 struct EngineWindow : RealEngineWindow
 {
     void start() { QVERIFY(RealEngineWindow::start()); }
