@@ -155,6 +155,12 @@ void AddressBar::setFocus()
     m_box->setFocus();
 }
 
+void AddressBar::focusWithTextSelected()
+{
+    m_box->setFocus(Qt::ShortcutFocusReason);
+    m_box->lineEdit()->selectAll();
+}
+
 void AddressBar::enableBusyTimer()
 {
     if (!m_busyTimer->isActive())

@@ -49,6 +49,8 @@ public:
     QString text() const;
     void setEditText(const QString &text);
     void setFocus();
+    // Ctrl+L: the focus in the box with its whole text selected, ready to be typed over.
+    void focusWithTextSelected();
     // Enabling a running timer keeps its countdown, so repeated commands don't postpone its tick.
     void enableBusyTimer();
 

@@ -38,7 +38,8 @@ BrowserWindow::BrowserWindow(
       m_mailFolders({m_toolWindow, state, components.mailAutomation(), components.mousePointer()}),
       m_commands({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools, m_desktopTools,
           m_mailFolders, this, [this] { exitWindow(); }}),
-      m_dispatcher(m_toolbar, m_addressBar, m_commands)
+      m_dispatcher(m_toolbar, m_addressBar, m_commands), m_find({this, m_engine, m_textPane}),
+      m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_guard})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
     setWindowTitle(AppInfo::title());
@@ -115,7 +116,7 @@ void BrowserWindow::exitWindow()
         close();
 }
 
-void BrowserWindow::load(const std::function<void()> &showInFrame)
+void BrowserWindow::load(const std::function<void()> &showInFrame, const QString &startAddress)
 {
     resumeNext([this] { m_state.mbFrameToolbarWasVisible = !m_frame.frameToolBar->isHidden(); });
     resumeNext([this] { m_frame.frameToolBar->hide(); });
@@ -136,7 +137,16 @@ void BrowserWindow::load(const std::function<void()> &showInFrame)
     resumeNext([this] { m_links.setVisible(true); });
     resumeNext([this] { m_viewModes.setBrowserMode(true); });
     resumeNext([this] { m_history.readRecentURLs(); });
-    resumeNext([this] { goHome(); });
+    if (startAddress.isEmpty())
+        resumeNext([this] { goHome(); });
+    else
+        m_guard.run([this, &startAddress] { openAddress(startAddress); });
+}
+
+void BrowserWindow::openAddress(const QString &address)
+{
+    m_addressBar.setEditText(address);
+    m_addressBar.keyPress(13);
 }
 
 void BrowserWindow::activate()
@@ -165,6 +175,7 @@ void BrowserWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_layout.stackTopRows();
     m_layout.resize();
+    m_find.place();
 }
 
 void BrowserWindow::WriteRecentURLs(const QString &address)

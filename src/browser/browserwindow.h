@@ -3,9 +3,11 @@
 #include "browser/addressbar.h"
 #include "browser/browsercommands.h"
 #include "browser/browsermenus.h"
+#include "browser/browsershortcuts.h"
 #include "browser/browsertoolwindow.h"
 #include "browser/commanddispatcher.h"
 #include "browser/favoritesrow.h"
+#include "browser/findbar.h"
 #include "browser/linkpanel.h"
 #include "browser/recenturlmenu.h"
 #include "browser/viewmodes.h"
@@ -46,8 +48,11 @@ public:
         ComponentFactory &components, BrowserState &state, FrameParts frame, QWidget *parent = nullptr);
     ~BrowserWindow() override;
 
-    // The load sequence; `showInFrame` shows the window maximised in the frame.
-    void load(const std::function<void()> &showInFrame);
+    // The load sequence; `showInFrame` shows the window maximised in the frame. A start address is navigated
+    // to as a typed one, instead of Go > Home.
+    void load(const std::function<void()> &showInFrame, const QString &startAddress = {});
+    // Shows an address as if the user had typed it in the address box and pressed Enter.
+    void openAddress(const QString &address);
     // Each time the window becomes the active window.
     void activate();
 
@@ -61,6 +66,8 @@ public:
     CommandDispatcher &dispatcher() { return m_dispatcher; }
     ViewModes &viewModes() { return m_viewModes; }
     RecentUrlMenu &history() { return m_history; }
+    FindBar &findBar() { return m_find; }
+    BrowserShortcuts &shortcuts() { return m_shortcuts; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,5 +102,7 @@ private:
     MailFolders m_mailFolders;
     BrowserCommands m_commands;
     CommandDispatcher m_dispatcher;
+    FindBar m_find;
+    BrowserShortcuts m_shortcuts;
     bool m_closed = false;
 };

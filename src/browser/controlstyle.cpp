@@ -1,5 +1,6 @@
 #include "browser/controlstyle.h"
 
+#include "browser/accessiblecombobox.h"
 #include "browser/icons.h"
 #include "browser/twips.h"
 
@@ -49,6 +50,8 @@ QComboBox *comboBox(QWidget *parent, const char *name, const QString &accessible
     auto *combo = named(new QComboBox(parent), name);
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Before the name: naming a widget makes and keeps its accessible interface.
+    keepAccessibleName(combo);
     combo->setAccessibleName(accessibleName);
     if (editable) {
         combo->lineEdit()->setAccessibleName(accessibleName);

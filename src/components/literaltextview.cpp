@@ -107,3 +107,21 @@ QMimeData *LiteralTextView::createMimeDataFromSelection() const
     data->setText(selectedParagraphs());
     return data;
 }
+
+TextMatch LiteralTextView::find(const QString &text, bool again, bool backward)
+{
+    // Searched in the rows as shown: an occurrence cut by a row break of the view is not found.
+    QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.hasSelection() ? cursor.selectionStart() : cursor.position();
+    const qsizetype from = again || backward || !cursor.hasSelection() ? start : start + 1;
+    const TextMatch match = findInText(m_rows, text, from, backward);
+    if (match.position < 0)
+        return match;
+    while (m_shownUpTo < match.position + text.size())
+        showNextSlice();
+    cursor.setPosition(int(match.position));
+    cursor.setPosition(int(match.position + text.size()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return match;
+}

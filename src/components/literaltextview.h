@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textsearch.h"
+
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
@@ -24,6 +26,8 @@ public:
     void setParagraphs(const QString &paragraphs);
     // The selected characters of the text as given; empty when nothing is selected.
     QString selectedParagraphs() const;
+    // Selects the occurrence TextPane::find names; what is not shown yet is shown first.
+    TextMatch find(const QString &text, bool again, bool backward);
     // Whether part of the text is still to be shown.
     bool isLoading() const { return m_shownUpTo < m_rows.size(); }
 

@@ -60,3 +60,8 @@ void QtTextPane::setFocus()
 {
     m_edit->setFocus();
 }
+
+TextMatch QtTextPane::find(const QString &text, bool again, bool backward)
+{
+    return m_edit->find(text, again, backward);
+}

@@ -20,6 +20,7 @@ public:
     void saveFile(const QString &path, int fileType) override;
     void selPrint(QPrinter *printer) override;
     void setFocus() override;
+    TextMatch find(const QString &text, bool again, bool backward) override;
 
 private:
     QPointer<LiteralTextView> m_edit;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -263,4 +264,24 @@ QString QtWebEngine::pageText()
 void QtWebEngine::setFocus()
 {
     m_view->setFocus();
+}
+
+void QtWebEngine::findText(const QString &text, bool backward)
+{
+    const QPointer<QtWebEngine> self(this);
+    m_view->page()->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags(),
+        [self](const QWebEngineFindTextResult &result) {
+            if (self)
+                emit self->findFinished(result.activeMatch(), result.numberOfMatches());
+        });
+}
+
+void QtWebEngine::setZoomFactor(qreal factor)
+{
+    m_view->setZoomFactor(factor);
+}
+
+qreal QtWebEngine::zoomFactor() const
+{
+    return m_view->zoomFactor();
 }

@@ -39,6 +39,10 @@ public:
 
     void setFocus() override;
 
+    void findText(const QString &text, bool backward) override;
+    void setZoomFactor(qreal factor) override;
+    qreal zoomFactor() const override;
+
     // The Chromium versions of the engine the program runs on.
     static EngineAge engineAge();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textsearch.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,4 +27,7 @@ public:
     // Prints the highlighted text, or all of it when nothing is highlighted.
     virtual void selPrint(QPrinter *printer) = 0;
     virtual void setFocus() = 0;
+    // Selects the next occurrence of `text` from the selection's start on (`again`), after it, or before it
+    // (`backward`), going round the end; the selection stays when there is none.
+    virtual TextMatch find(const QString &text, bool again, bool backward) = 0;
 };

@@ -42,7 +42,16 @@ public:
 
     virtual void setFocus() = 0;
 
+    // Highlights the occurrences of `text` in the page and moves to the next one (or the previous one);
+    // findFinished follows. An empty text takes the highlight away.
+    virtual void findText(const QString &text, bool backward) = 0;
+    // The page's zoom, 1 for its own size; kept while the program runs, never stored.
+    virtual void setZoomFactor(qreal factor) = 0;
+    virtual qreal zoomFactor() const = 0;
+
 signals:
+    // The answer to findText: the occurrence moved to (from 1) and how many there are (0: none).
+    void findFinished(int activeMatch, int matches);
     // A download ended: completed, stopped or failed.
     void downloadComplete();
     // The page moved to a new address, or a load that kept its address ended. Only the main frame is

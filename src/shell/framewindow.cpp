@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -62,6 +63,9 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     exit->setObjectName(QStringLiteral("mnuFileExit"));
     connect(exit, &QAction::triggered, this, [this] { exitProgram(); });
     showFrameMenus();
+    // Ctrl+Q ends the program as closing the frame does, with the browser window's close steps.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+        &QWidget::close);
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *subWindow) {
         if (subWindow && subWindow == m_browserSubWindow && !m_ending)
@@ -77,14 +81,14 @@ FrameWindow::~FrameWindow()
     delete m_browserSubWindow;
 }
 
-void FrameWindow::load()
+void FrameWindow::load(const QString &startAddress)
 {
-    m_guard.run([this] {
+    m_guard.run([this, &startAddress] {
         // Without a window manager the maximised state alone leaves the window at its default size.
         if (const QScreen *screen = this->screen())
             setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
-        showBrowserWindow();
+        showBrowserWindow(startAddress);
     });
 }
 
@@ -93,7 +97,7 @@ BrowserWindow *FrameWindow::browserWindow() const
     return m_browserSubWindow ? qobject_cast<BrowserWindow *>(m_browserSubWindow->widget()) : nullptr;
 }
 
-void FrameWindow::showBrowserWindow()
+void FrameWindow::showBrowserWindow(const QString &startAddress)
 {
     if (m_browserSubWindow) {
         m_mdiArea->setActiveSubWindow(m_browserSubWindow);
@@ -109,7 +113,26 @@ void FrameWindow::showBrowserWindow()
             showFrameMenus();
     });
     showBrowserMenus();
-    browser->load([subWindow] { subWindow->showMaximized(); });
+    browser->load([subWindow] { subWindow->showMaximized(); }, startAddress);
+}
+
+void FrameWindow::openAddress(const QString &address)
+{
+    if (m_ending)
+        return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    m_guard.run([this, &address] {
+        if (!m_browserSubWindow) {
+            showBrowserWindow(address);
+            return;
+        }
+        showBrowserWindow();
+        if (!address.isEmpty())
+            browserWindow()->openAddress(address);
+    });
 }
 
 void FrameWindow::exitProgram()

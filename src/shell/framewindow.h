@@ -28,10 +28,14 @@ public:
     explicit FrameWindow(ComponentFactory &components, ProgramEnd endProgram = {});
     ~FrameWindow() override;
 
-    // The frame's Load: maximised, with the browser window shown (its load sequence runs inside).
-    void load();
+    // The frame's Load: maximised, with the browser window shown (its load sequence runs inside). A start
+    // address is shown instead of the home page.
+    void load(const QString &startAddress = {});
     // File > Web browser and the toolbar button: shows the browser window, loading it when it is closed.
-    void showBrowserWindow();
+    void showBrowserWindow(const QString &startAddress = {});
+    // An address handed over by another start: shown in the browser window (loaded again when it was closed),
+    // which comes to the front; an empty address only brings the window forward.
+    void openAddress(const QString &address);
     // File > Exit: ends the program without any window's close steps.
     void exitProgram();
 

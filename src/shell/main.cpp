@@ -1,15 +1,80 @@
 #include "components/qtcomponentfactory.h"
 #include "components/qtwebengine.h"
+#include "core/appinfo.h"
+#include "core/commandline.h"
 #include "core/memorytuning.h"
 #include "shell/framewindow.h"
+#include "shell/instancechannel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+// How long a second start waits for the running program to take its address.
+constexpr int HandOverTimeLimitMs = 10000;
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString versions()
+{
+    const EngineAge age = QtWebEngine::engineAge();
+    return QStringLiteral("%1\nQt %2\nWeb engine: Chromium %3, security fixes up to Chromium %4\n")
+        .arg(
+            AppInfo::title(), QString::fromLatin1(qVersion()), age.chromiumVersion, age.securityPatchVersion);
+}
+
+// Answers the options that end the program at once: the usage, the versions, an unknown option. Returns the
+// exit status, or -1 to go on with the start.
+int answerAtOnce(const CommandLine &line)
+{
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(CommandLine::usage()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(versions()), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "tarnwick: %s\n\n%s", qPrintable(line.error), qPrintable(CommandLine::usage()));
+        return 2;
+    case CommandLine::Action::Start:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const CommandLine line = CommandLine::parse(argumentsOf(argc, argv), QDir::currentPath());
+    if (const int status = answerAtOnce(line); status >= 0)
+        return status;
+
+    InstanceChannel channel(InstanceChannel::defaultDirectory());
+    if (!line.newInstance) {
+        channel.lockStart();
+        switch (channel.handOver(line.address, HandOverTimeLimitMs)) {
+        case InstanceChannel::Delivery::Delivered:
+            return 0;
+        case InstanceChannel::Delivery::NotTaken:
+            std::fputs("tarnwick: the running browser did not take the address\n", stderr);
+            return 1;
+        case InstanceChannel::Delivery::NoneRunning:
+            break;
+        }
+    }
+
     keepLargeBuffersMapped();
     // The engine describes its set-up in twenty lines on every start; real warnings still come through, and
     // QT_LOGGING_RULES=qt.webenginecontext.info=true brings the description back.
@@ -29,7 +94,12 @@ int main(int argc, char *argv[])
     QtComponentFactory components;
     FrameWindow frame(components);
     components.setDialogParent(&frame);
-    frame.load();
+    if (!line.newInstance) {
+        if (!channel.listen())
+            std::fputs("tarnwick: cannot take addresses from later starts\n", stderr);
+        QObject::connect(&channel, &InstanceChannel::addressReceived, &frame, &FrameWindow::openAddress);
+    }
+    frame.load(line.address);
     frame.show();
     return app.exec();
 }

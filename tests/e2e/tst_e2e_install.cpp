@@ -6,6 +6,7 @@
 #include "testserver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -61,13 +62,16 @@ private slots:
         QVERIFY2(
             validation.exitCode == 0 && validation.output.trimmed().isEmpty(), qPrintable(validation.output));
 
-        // The entry starts the program by name with its icon, and claims no kind of link: the program reads
-        // no command line, so it would open its home page instead of the link.
+        // The entry starts the program by name with its icon and hands it the link it is opened with; it
+        // takes web pages and web links.
         QSettings desktop(entry, QSettings::IniFormat);
         desktop.beginGroup(QStringLiteral("Desktop Entry"));
-        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("tarnwick"));
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("tarnwick %u"));
         QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("tarnwick"));
-        QVERIFY(!desktop.contains(QStringLiteral("MimeType")));
+        QFile entryText(entry);
+        QVERIFY(entryText.open(QIODevice::ReadOnly));
+        QVERIFY(entryText.readAll().contains(
+            "\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n"));
 
         if (!BrowserProcess::hasDisplay())
             QSKIP("starting the installed program needs an X display; scripts/run-tests provides one");

@@ -120,6 +120,7 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(
         m_placement == Placement::InPlace ? m_binary : m_programDir.filePath(QStringLiteral("tarnwick")));
+    m_process.setArguments(m_arguments);
     m_process.setWorkingDirectory(programDirectory());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     // A process group of its own, so that the engine processes can be ended with it.
@@ -242,6 +243,32 @@ bool BrowserProcess::focusWindow()
         return true;
     return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId})
         .has_value();
+}
+
+BrowserProcess::OtherStart BrowserProcess::runAnotherStart(
+    const QStringList &arguments, const QStringList &unset, int timeoutMs) const
+{
+    QProcessEnvironment environment = privateHomeEnvironment(homeDirectory());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString &variable : unset)
+        environment.remove(variable);
+    QProcess other;
+    other.setProcessEnvironment(environment);
+    other.setWorkingDirectory(programDirectory());
+    QElapsedTimer timer;
+    timer.start();
+    other.start(
+        m_placement == Placement::InPlace ? m_binary : m_programDir.filePath(QStringLiteral("tarnwick")),
+        arguments);
+    OtherStart result;
+    if (other.waitForFinished(timeoutMs) && other.exitStatus() == QProcess::NormalExit)
+        result.exitCode = other.exitCode();
+    else
+        other.kill();
+    result.elapsedMs = timer.elapsed();
+    result.standardOutput = other.readAllStandardOutput();
+    result.standardError = other.readAllStandardError();
+    return result;
 }
 
 bool BrowserProcess::key(const QString &keys)

@@ -45,6 +45,19 @@ public:
     // false, with errorString() or describe() telling why, when it does not come.
     bool startAtHome(const TestServer &server);
 
+    // Command-line arguments for the next start().
+    void setArguments(const QStringList &arguments) { m_arguments = arguments; }
+    // What another start of the same program, with the same home and display (less `unset` variables), did:
+    // its exit code (-1 when it did not end in time), its output and its time from exec to exit.
+    struct OtherStart
+    {
+        int exitCode = -1;
+        QByteArray standardOutput;
+        QByteArray standardError;
+        qint64 elapsedMs = 0;
+    };
+    OtherStart runAnotherStart(
+        const QStringList &arguments, const QStringList &unset = {}, int timeoutMs = kPageMs) const;
     // Lays out the program directory and the home, writes the engine settings and starts the program; false,
     // with errorString(), when any of that fails.
     bool start(const QUrl &homePage, const QUrl &searchPage);
@@ -124,6 +137,7 @@ private:
 
     QString m_binary;
     Placement m_placement;
+    QStringList m_arguments;
     QTemporaryDir m_programDir;
     QTemporaryDir m_homeDir;
     QString m_home;

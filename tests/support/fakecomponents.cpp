@@ -61,6 +61,18 @@ QString FakeInetTransfer::openUrl(const QString &address)
     return *document;
 }
 
+void FakeWebEngine::findText(const QString &needle, bool backward)
+{
+    record((backward ? QStringLiteral("FindBackward ") : QStringLiteral("Find ")) + needle);
+    const bool again = needle != m_found;
+    m_found = needle;
+    const qsizetype from = m_foundAt < 0 ? 0 : (again || backward ? m_foundAt : m_foundAt + 1);
+    const TextMatch match = findInText(text, needle, from, backward);
+    m_foundAt = match.position;
+    QMetaObject::invokeMethod(
+        this, [this, match] { emit findFinished(match.number, match.total); }, Qt::QueuedConnection);
+}
+
 FakeTextPane::FakeTextPane(QWidget *parent) : TextPane(parent), m_view(new QWidget(parent)) { }
 
 void FakeTextPane::setText(const QString &text)
@@ -153,4 +165,13 @@ CommonDialog *FakeComponentFactory::createCommonDialog(QWidget *frame)
 {
     dialog = new FakeCommonDialog(frame);
     return dialog;
+}
+
+TextMatch FakeTextPane::find(const QString &text, bool again, bool backward)
+{
+    const TextMatch match
+        = findInText(m_paragraphs, text, again || backward ? m_selectedAt : m_selectedAt + 1, backward);
+    if (match.position >= 0)
+        m_selectedAt = match.position;
+    return match;
 }

@@ -45,6 +45,10 @@ public:
     }
     QString pageText() override { return answer(QStringLiteral("PageText"), text); }
     void setFocus() override;
+    // Finds in `text`, answering after the call has returned as the engine does.
+    void findText(const QString &needle, bool backward) override;
+    void setZoomFactor(qreal factor) override { zoom = factor; }
+    qreal zoomFactor() const override { return zoom; }
 
     // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.
     void complete(const QString &address, const QString &title, int frames = 0);
@@ -57,6 +61,7 @@ public:
     QString body;
     QStringList links;
     QString text;
+    qreal zoom = 1;
     // Runs once while the next document question waits for its answer, as events do for the real engine;
     // it may close the window, which deletes this engine.
     std::function<void()> whileAnswering;
@@ -77,6 +82,8 @@ private:
     }
     void failIfAsked(const QString &question) const;
     QWidget *m_view;
+    QString m_found; // what the last findText looked for
+    qsizetype m_foundAt = -1;
 };
 
 class FakeInetTransfer : public InetTransfer
@@ -107,6 +114,7 @@ public:
     void saveFile(const QString &path, int fileType) override;
     void selPrint(QPrinter *printer) override;
     void setFocus() override { m_view->setFocus(); }
+    TextMatch find(const QString &text, bool again, bool backward) override;
 
     int printCount = 0;
     QPrinter *printedOn = nullptr;
@@ -115,6 +123,7 @@ public:
 private:
     QWidget *m_view;
     QString m_paragraphs;
+    qsizetype m_selectedAt = 0;
 };
 
 class FakeMessages : public UserMessages

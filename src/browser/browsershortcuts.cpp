@@ -1,0 +1,101 @@
+#include "browser/browsershortcuts.h"
+
+#include "browser/addressbar.h"
+#include "browser/commanddispatcher.h"
+#include "browser/findbar.h"
+#include "browser/webtoolbar.h"
+#include "components/untrappedguard.h"
+#include "components/webengine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr std::array<qreal, 17> ZoomSteps
+    = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+
+} // namespace
+
+BrowserShortcuts::BrowserShortcuts(Parts parts) : QObject(parts.window), m(parts)
+{
+    const std::initializer_list<std::pair<QKeySequence, std::function<void()>>> keys = {
+        {QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m.addressBar.focusWithTextSelected(); }},
+        {QKeySequence(Qt::ALT | Qt::Key_D), [this] { m.addressBar.focusWithTextSelected(); }},
+        {QKeySequence(Qt::Key_F6), [this] { m.addressBar.focusWithTextSelected(); }},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), [this] { press(QStringLiteral("tbrBack")); }},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), [this] { press(QStringLiteral("tbrForward")); }},
+        {QKeySequence(Qt::Key_F5), [this] { press(QStringLiteral("tbrRefresh")); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), [this] { press(QStringLiteral("tbrRefresh")); }},
+        {QKeySequence(Qt::ALT | Qt::Key_Home), [this] { press(QStringLiteral("tbrHome")); }},
+        {QKeySequence(Qt::Key_Escape), [this] { escape(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m.find.open(); }},
+        {QKeySequence(Qt::Key_F3), [this] { m.find.findNext(); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m.find.findPrevious(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal), [this] { zoomIn(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { resetZoom(); }},
+    };
+    for (const auto &[sequence, action] : keys) {
+        auto *shortcut = new QShortcut(sequence, m.window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action] { m.guard.run(action); });
+    }
+}
+
+void BrowserShortcuts::press(const QString &key)
+{
+    QAction *button = m.toolbar.button(key);
+    if (button->isEnabled())
+        m.dispatcher.buttonClick(button);
+}
+
+void BrowserShortcuts::escape()
+{
+    if (m.engine.busy() && m.toolbar.button(QStringLiteral("tbrStop"))->isEnabled()) {
+        press(QStringLiteral("tbrStop"));
+    } else if (m.find.isOpen()) {
+        m.find.close();
+    } else if (QWidget *focus = QApplication::focusWidget()) {
+        // The shortcut took the key before the focused control saw it: a page's own use of Esc still works.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
+void BrowserShortcuts::zoomBy(int steps)
+{
+    const qreal current = m.engine.zoomFactor();
+    // The step nearest the current zoom, then the next one in the wanted direction.
+    const auto nearest = std::min_element(ZoomSteps.cbegin(), ZoomSteps.cend(),
+        [current](qreal a, qreal b) { return std::abs(a - current) < std::abs(b - current); });
+    const auto index
+        = std::clamp<std::ptrdiff_t>(nearest - ZoomSteps.cbegin() + steps, 0, ZoomSteps.size() - 1);
+    m.engine.setZoomFactor(ZoomSteps[index]);
+}
+
+void BrowserShortcuts::zoomIn()
+{
+    zoomBy(1);
+}
+
+void BrowserShortcuts::zoomOut()
+{
+    zoomBy(-1);
+}
+
+void BrowserShortcuts::resetZoom()
+{
+    m.engine.setZoomFactor(1.0);
+}

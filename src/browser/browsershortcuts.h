@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class AddressBar;
+class CommandDispatcher;
+class FindBar;
+class QString;
+class QWidget;
+class UntrappedGuard;
+class WebEngine;
+class WebToolbar;
+
+// The keys of every desktop browser, as shortcuts of the browser window. A key of a toolbar command presses
+// that button through the dispatcher, so it acts only where the button is enabled; keys that a focused page
+// takes for itself (typing in a form) stay with the page.
+class BrowserShortcuts : public QObject
+{
+    Q_OBJECT
+public:
+    struct Parts
+    {
+        QWidget *window;
+        WebToolbar &toolbar;
+        CommandDispatcher &dispatcher;
+        AddressBar &addressBar;
+        FindBar &find;
+        WebEngine &engine;
+        const UntrappedGuard &guard;
+    };
+
+    explicit BrowserShortcuts(Parts parts);
+
+    // The zoom steps of the page, from a quarter to five times its size.
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    // Stops a loading page, else closes the find row, else leaves the key to what has the focus.
+    void escape();
+
+private:
+    void press(const QString &key);
+    void zoomBy(int steps);
+
+    Parts m;
+};

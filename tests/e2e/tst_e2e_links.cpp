@@ -1,0 +1,244 @@
+// The built program handed links as a desktop hands them: on its command line, by a second start, through
+// xdg-open with its desktop entry as the default browser; and the keys every browser answers.
+
+#include "browserprocess.h"
+#include "testserver.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString titleWith(const QString &caption)
+{
+    return BrowserProcess::frameTitleWith(caption);
+}
+
+// A page whose title says what the test asks of it: the selected text (find) or the layout width (zoom).
+QByteArray watchingPage(const QByteArray &script)
+{
+    return "<html><head><title>watching</title></head><body><p>Some hay, a needle, more hay.</p>"
+           "<p><input id=field></p><script>"
+        + script + "</script></body></html>";
+}
+
+} // namespace
+
+class tst_E2eLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!BrowserProcess::hasDisplay())
+            QSKIP("needs an X display; scripts/run-tests provides one");
+    }
+
+    void init()
+    {
+        m_server = std::make_unique<TestServer>();
+        QVERIFY(m_server->start());
+        m_browser = std::make_unique<BrowserProcess>();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_browser)
+            m_browser->screenshot(QStringLiteral("links-") + QLatin1String(QTest::currentTestFunction()));
+        m_browser.reset();
+        m_server.reset();
+    }
+
+    void helpVersionAndWrongOptionsNeedNoDisplay()
+    {
+        QVERIFY(m_browser->startAtHome(*m_server));
+        const QStringList noDisplay = {
+            QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+
+        const BrowserProcess::OtherStart help
+            = m_browser->runAnotherStart({QStringLiteral("--help")}, noDisplay);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.standardOutput.startsWith("Usage: tarnwick [OPTIONS] [URL]"));
+        QVERIFY(help.standardOutput.contains("Favorites.txt"));
+
+        const BrowserProcess::OtherStart version
+            = m_browser->runAnotherStart({QStringLiteral("--version")}, noDisplay);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY2(
+            QString::fromUtf8(version.standardOutput)
+                .contains(QRegularExpression(QStringLiteral(
+                    "^Tarnwick Web Browser 1.00\nQt 6\\.\\d+\\.\\d+\nWeb engine: Chromium \\d+\\.[\\d.]+, "
+                    "security fixes up to Chromium \\d+\\.[\\d.]+\n$"))),
+            version.standardOutput.constData());
+
+        const BrowserProcess::OtherStart wrong
+            = m_browser->runAnotherStart({QStringLiteral("--bogus")}, noDisplay);
+        QCOMPARE(wrong.exitCode, 2);
+        QVERIFY(wrong.standardError.startsWith("tarnwick: unknown option '--bogus'\n"));
+        QVERIFY(wrong.standardError.contains("Usage: tarnwick"));
+        // None of them reached the running program.
+        QCOMPARE(m_browser->windowTitle(), titleWith(QStringLiteral("home")));
+    }
+
+    void startsOnTheAddressGiven()
+    {
+        m_browser->setArguments({m_server->url(QStringLiteral("/page/given")).toString()});
+        QVERIFY(m_browser->start(
+            m_server->url(QStringLiteral("/page/home")), m_server->url(QStringLiteral("/page/search"))));
+        QVERIFY2(
+            m_browser->waitForWindowTitle(titleWith(QStringLiteral("given")), BrowserProcess::kEngineStartMs),
+            qPrintable(m_browser->describe()));
+        QVERIFY(!m_server->requestedPaths().contains(QStringLiteral("/page/home")));
+    }
+
+    void aSecondStartHandsItsAddressToTheRunningWindow()
+    {
+        QVERIFY(m_browser->startAtHome(*m_server));
+        const BrowserProcess::OtherStart second
+            = m_browser->runAnotherStart({m_server->url(QStringLiteral("/page/second")).toString()});
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("second"))),
+            qPrintable(m_browser->describe()));
+
+        // With the browser window closed (Go > Exit), the address opens it again.
+        QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("x")));
+        QTRY_VERIFY(!m_browser->windowTitle().contains(QLatin1Char('[')));
+        QCOMPARE(
+            m_browser->runAnotherStart({m_server->url(QStringLiteral("/page/third")).toString()}).exitCode,
+            0);
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("third"))),
+            qPrintable(m_browser->describe()));
+
+        // A separate program on request; the running one keeps its page.
+        BrowserProcess::OtherStart separate
+            = m_browser->runAnotherStart({QStringLiteral("--new-instance"), QStringLiteral("--version")});
+        QCOMPARE(separate.exitCode, 0);
+        QVERIFY(m_browser->isRunning());
+    }
+
+    void xdgOpenShowsALinkInTheRunningWindow()
+    {
+        QVERIFY(m_browser->startAtHome(*m_server));
+        // The installed desktop entry, calling this copy of the program, as the user's default browser.
+        QFile installed(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/tarnwick.desktop"));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QByteArray entry = installed.readAll();
+        QVERIFY(entry.contains("\nExec=tarnwick %u\n"));
+        entry.replace("\nExec=tarnwick ",
+            "\nExec="
+                + QFile::encodeName(QDir(m_browser->programDirectory()).filePath(QStringLiteral("tarnwick")))
+                + ' ');
+        const QString applications
+            = m_browser->homeDirectory() + QStringLiteral("/.local/share/applications");
+        QVERIFY(QDir().mkpath(applications));
+        QFile copy(applications + QStringLiteral("/tarnwick.desktop"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(entry), entry.size());
+        copy.close();
+
+        QVERIFY(runInHome({QStringLiteral("xdg-settings"), QStringLiteral("set"),
+            QStringLiteral("default-web-browser"), QStringLiteral("tarnwick.desktop")}));
+        QVERIFY(runInHome(
+            {QStringLiteral("xdg-open"), m_server->url(QStringLiteral("/page/opened")).toString()}));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("opened"))),
+            qPrintable(m_browser->describe()));
+    }
+
+    void navigationKeys()
+    {
+        QVERIFY(m_browser->startAtHome(*m_server));
+        QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/one")).toString()));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))));
+
+        // Ctrl+L selects the address, so typing replaces it.
+        QVERIFY(m_browser->key(QStringLiteral("ctrl+l")));
+        QVERIFY(m_browser->type(m_server->url(QStringLiteral("/page/two")).toString()));
+        QVERIFY(m_browser->key(QStringLiteral("Return")));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))));
+
+        QVERIFY(m_browser->key(QStringLiteral("alt+Left")));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))));
+        QVERIFY(m_browser->key(QStringLiteral("alt+Right")));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))));
+
+        const int before = m_server->requestedPaths().count(QStringLiteral("/page/two"));
+        QVERIFY(m_browser->key(QStringLiteral("F5")));
+        QTRY_VERIFY(m_server->requestedPaths().count(QStringLiteral("/page/two")) > before);
+
+        QVERIFY(m_browser->key(QStringLiteral("alt+Home")));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))));
+
+        // Esc stops a page that is held back.
+        QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/slow")).toString()));
+        QVERIFY(m_server->waitForRequest(QStringLiteral("/slow")));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("Processing..."))));
+        QVERIFY(m_browser->key(QStringLiteral("Escape")));
+        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), 5000));
+        m_server->releaseSlow();
+
+        QVERIFY(m_browser->key(QStringLiteral("ctrl+q")));
+        QVERIFY(m_browser->waitForExit());
+        QCOMPARE(m_browser->exitCode(), 0);
+    }
+
+    void findRowAndZoomOnAPage()
+    {
+        m_server->setPage(QStringLiteral("/page/watching"),
+            watchingPage("let shown = '';"
+                         "setInterval(() => {"
+                         "  const now = 'sel:' + getSelection() + ' w:' + innerWidth;"
+                         "  if (now !== shown) { shown = now; document.title = now; }"
+                         "}, 50);"));
+        QVERIFY(m_browser->startAtHome(*m_server));
+        QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/watching")).toString()));
+        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral("sel: w:")));
+        const QString before = m_browser->windowTitle();
+        const int width = before.section(QStringLiteral("w:"), 1).section(QLatin1Char(']'), 0, 0).toInt();
+        QVERIFY(width > 0);
+
+        // The find row opens; the occurrence found is what the page has selected once the row closes.
+        QVERIFY(m_browser->key(QStringLiteral("ctrl+f")));
+        QTRY_VERIFY(!m_browser->widgetRect(QStringLiteral("findRow")).isEmpty());
+        QVERIFY(m_browser->type(QStringLiteral("needle")));
+        QVERIFY(m_browser->key(QStringLiteral("Escape")));
+        QVERIFY2(m_browser->waitForWindowTitleContaining(QStringLiteral("sel:needle ")),
+            qPrintable(m_browser->describe()));
+        QTRY_VERIFY(m_browser->widgetRect(QStringLiteral("findRow")).isEmpty());
+
+        // Zooming in narrows the page's layout width; Ctrl+0 gives it back.
+        QVERIFY(m_browser->key(QStringLiteral("ctrl+plus")));
+        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral(" w:")));
+        QTRY_VERIFY(
+            m_browser->windowTitle().section(QStringLiteral("w:"), 1).section(QLatin1Char(']'), 0, 0).toInt()
+            < width);
+        QVERIFY(m_browser->key(QStringLiteral("ctrl+0")));
+        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral(" w:%1]").arg(width)));
+    }
+
+private:
+    // Runs a desktop tool as the user of the private home would.
+    bool runInHome(const QStringList &command) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = BrowserProcess::privateHomeEnvironment(m_browser->homeDirectory());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        tool.setProcessEnvironment(environment);
+        tool.start(command.first(), command.mid(1));
+        if (!tool.waitForFinished(BrowserProcess::kPageMs) || tool.exitCode() != 0) {
+            qWarning() << command << tool.readAllStandardError();
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<BrowserProcess> m_browser;
+};
+
+TARNWICK_PROGRAM_TEST_MAIN(tst_E2eLinks)
+#include "tst_e2e_links.moc"
