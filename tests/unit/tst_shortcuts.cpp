@@ -57,13 +57,19 @@ private slots:
         QTest::addColumn<QKeyCombination>("key");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("call");
-        QTest::newRow("Alt+Left: Back") << QKeyCombination(Qt::ALT, Qt::Key_Left) << false << "GoBack";
+        QTest::addColumn<bool>("timerOn");
+        QTest::newRow("Alt+Left: Back")
+            << QKeyCombination(Qt::ALT, Qt::Key_Left) << false << "GoBack" << true;
         QTest::newRow("Alt+Right: Forward")
-            << QKeyCombination(Qt::ALT, Qt::Key_Right) << false << "GoForward";
-        QTest::newRow("F5: Refresh") << QKeyCombination(Qt::Key_F5) << false << "Refresh";
-        QTest::newRow("Ctrl+R: Refresh") << QKeyCombination(Qt::CTRL, Qt::Key_R) << false << "Refresh";
-        QTest::newRow("Alt+Home: Home") << QKeyCombination(Qt::ALT, Qt::Key_Home) << false << "GoHome";
-        QTest::newRow("Esc while loading: Stop") << QKeyCombination(Qt::Key_Escape) << true << "Stop";
+            << QKeyCombination(Qt::ALT, Qt::Key_Right) << false << "GoForward" << true;
+        QTest::newRow("F5: Refresh") << QKeyCombination(Qt::Key_F5) << false << "Refresh" << true;
+        QTest::newRow("Ctrl+R: Refresh")
+            << QKeyCombination(Qt::CTRL, Qt::Key_R) << false << "Refresh" << true;
+        QTest::newRow("Alt+Home: Home")
+            << QKeyCombination(Qt::ALT, Qt::Key_Home) << false << "GoHome" << true;
+        // Stop is the one command that stops the busy timer.
+        QTest::newRow("Esc while loading: Stop")
+            << QKeyCombination(Qt::Key_Escape) << true << "Stop" << false;
     }
 
     void navigationKeysPressTheToolbarButtons()
