@@ -42,6 +42,7 @@ BrowserShortcuts::BrowserShortcuts(Parts parts) : QObject(parts.window), m(parts
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal), [this] { zoomIn(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), [this] { zoomIn(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { resetZoom(); }},
     };

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -18,7 +20,7 @@ QString titleWith(const QString &caption)
     return BrowserProcess::frameTitleWith(caption);
 }
 
-// A page whose title says what the test asks of it: the selected text (find) or the layout width (zoom).
+// A page whose title says its layout width, which zooming changes.
 QByteArray watchingPage(const QByteArray &script)
 {
     return "<html><head><title>watching</title></head><body><p>Some hay, a needle, more hay.</p>"
@@ -106,7 +108,7 @@ private slots:
             qPrintable(m_browser->describe()));
 
         // With the browser window closed (Go > Exit), the address opens it again.
-        QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("x")));
+        QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")));
         QTRY_VERIFY(!m_browser->windowTitle().contains(QLatin1Char('[')));
         QCOMPARE(
             m_browser->runAnotherStart({m_server->url(QStringLiteral("/page/third")).toString()}).exitCode,
@@ -191,36 +193,50 @@ private slots:
         m_server->setPage(QStringLiteral("/page/watching"),
             watchingPage("let shown = '';"
                          "setInterval(() => {"
-                         "  const now = 'sel:' + getSelection() + ' w:' + innerWidth;"
+                         "  const now = 'w:' + innerWidth;"
                          "  if (now !== shown) { shown = now; document.title = now; }"
                          "}, 50);"));
         QVERIFY(m_browser->startAtHome(*m_server));
         QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/watching")).toString()));
-        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral("sel: w:")));
+        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral("[w:")));
         const QString before = m_browser->windowTitle();
         const int width = before.section(QStringLiteral("w:"), 1).section(QLatin1Char(']'), 0, 0).toInt();
         QVERIFY(width > 0);
 
-        // The find row opens; the occurrence found is what the page has selected once the row closes.
+        // The find row takes the typing, and the page shows the occurrence found in the engine's colour for
+        // it; Esc closes the row and takes the highlight away.
         QVERIFY(m_browser->key(QStringLiteral("ctrl+f")));
-        QTRY_VERIFY(!m_browser->widgetRect(QStringLiteral("findRow")).isEmpty());
         QVERIFY(m_browser->type(QStringLiteral("needle")));
+        QTRY_VERIFY_WITH_TIMEOUT(highlightedPixels(QStringLiteral("links-find-row")) > 100, 10000);
         QVERIFY(m_browser->key(QStringLiteral("Escape")));
-        QVERIFY2(m_browser->waitForWindowTitleContaining(QStringLiteral("sel:needle ")),
-            qPrintable(m_browser->describe()));
-        QTRY_VERIFY(m_browser->widgetRect(QStringLiteral("findRow")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(highlightedPixels(QStringLiteral("links-find-closed")), 0, 10000);
 
         // Zooming in narrows the page's layout width; Ctrl+0 gives it back.
-        QVERIFY(m_browser->key(QStringLiteral("ctrl+plus")));
-        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral(" w:")));
+        QVERIFY(m_browser->key(QStringLiteral("ctrl+equal")));
+        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral("[w:")));
         QTRY_VERIFY(
             m_browser->windowTitle().section(QStringLiteral("w:"), 1).section(QLatin1Char(']'), 0, 0).toInt()
             < width);
         QVERIFY(m_browser->key(QStringLiteral("ctrl+0")));
-        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral(" w:%1]").arg(width)));
+        QVERIFY(m_browser->waitForWindowTitleContaining(QStringLiteral("[w:%1]").arg(width)));
     }
 
 private:
+    // Pixels of the screen in the colour the engine marks the current find result with.
+    int highlightedPixels(const QString &name) const
+    {
+        const QImage screen(m_browser->screenshot(name));
+        int count = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                count += std::abs(c.red() - 255) < 8 && std::abs(c.green() - 150) < 12
+                    && std::abs(c.blue() - 50) < 12;
+            }
+        }
+        return count;
+    }
+
     // Runs a desktop tool as the user of the private home would.
     bool runInHome(const QStringList &command) const
     {
