@@ -173,6 +173,13 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
     return document;
 }
 
+IniDocument IniDocument::damaged()
+{
+    IniDocument document;
+    document.m_damaged = true;
+    return document;
+}
+
 QByteArray IniDocument::serialise() const
 {
     QString text;

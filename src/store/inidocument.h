@@ -34,6 +34,8 @@ public:
     // place; a key named twice keeps its first place and its last value, and since its earlier values are
     // dropped, marks the document damaged too.
     static IniDocument parse(const QByteArray &bytes);
+    // An empty document marked damaged: what a file that could not be understood at all reads as.
+    static IniDocument damaged();
     QByteArray serialise() const;
 
     const QList<Section> &sections() const { return m_sections; }
