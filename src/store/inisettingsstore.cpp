@@ -145,6 +145,10 @@ void IniSettingsStore::takeReadAhead() const
 void IniSettingsStore::update(const std::function<void(SettingsStore &current)> &change)
 {
     takeReadAhead(); // so that it cannot overwrite what this update writes
+    // The file is read again below: the copy kept for reads goes first, so that a large file is held in
+    // memory once, not twice.
+    m_cached = IniDocument();
+    m_cachedStamp.reset();
     makeParentDirectory(m_filePath);
     const FileLock lock(m_filePath);
     const FileContents contents = readSettingsFile(m_filePath);

@@ -168,6 +168,19 @@ void TestStore::damagedFileIsReadAsFarAsItMakesSense_data()
     // The earlier value is lost on the next rewrite, so it counts as damage.
     QTest::newRow("repeated key keeps its place")
         << QByteArray("[Morvalen/S]\na=0\nb=2\na=1\n") << "S" << ab << true;
+    // Past a few keys a section is looked up through an index, which must keep the same rules.
+    QByteArray many("[Morvalen/S]\n");
+    Entries manyEntries;
+    for (int k = 0; k < 40; ++k) {
+        many += "k" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\n";
+        manyEntries.append({QStringLiteral("k%1").arg(k), QString::number(k)});
+    }
+    Entries lastValueOfK3 = manyEntries;
+    lastValueOfK3[3].second = QStringLiteral("99");
+    QTest::newRow("repeated key in a long section") << many + "k3=99\n"
+                                                    << "S" << lastValueOfK3 << true;
+    QTest::newRow("repeated key in a long section, last one") << many + "k39=39\n"
+                                                              << "S" << manyEntries << true;
     QTest::newRow("repeated section merges")
         << QByteArray("[Morvalen/S]\na=1\n[Other/S]\nz=9\n[Morvalen/S]\nb=2\n") << "S" << ab << false;
     QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\x01[\x02=\x03\n\xc3\x28\n]]]") << "S"
