@@ -160,9 +160,14 @@ void FavoritesRow::addClicked()
     }
     // The text pane was the scratch buffer of this work once; it ends empty, as it did then.
     m.textPane.setText(QString());
+    // The entries shown so far are let go on the work's thread: freeing millions of them takes a while too.
+    QStringList shown = entries();
     entryModel()->setStringList({});
     QStringList listed;
-    if (!workOffWindowThread([&] { listed = favoriteEntries(FavoritesFile(path).readLines()); }))
+    if (!workOffWindowThread([&] {
+            shown = QStringList();
+            listed = favoriteEntries(FavoritesFile(path).readLines());
+        }))
         return;
     showEntries(listed);
     m.engine.setFocus();

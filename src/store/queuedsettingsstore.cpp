@@ -1,5 +1,7 @@
 #include "store/queuedsettingsstore.h"
 
+#include "core/backgroundwork.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cstdio>
@@ -96,6 +98,7 @@ std::optional<SettingsStore::Entries> QueuedSettingsStore::fetchFromBeneath(
 
 void QueuedSettingsStore::run()
 {
+    runBelowTheWindow();
     while (true) {
         std::variant<Update, Fetch> task;
         {
