@@ -5,8 +5,10 @@
 //   (b) the add button adds a favourite to a large favourites file in random order (3.5 M lines), until the
 //       list shows it;
 // each against the same with a 1 KB file as the floor. The figure is the longest gap between two paints of
-// the window while it runs (the window asks for a paint every 10 ms, offscreen). Prints figures and the time
-// the work took; never fails on them. Target: no gap over 100 ms.
+// the window while it runs (the window asks for a paint every 10 ms, offscreen). On a machine shared with
+// other work the window's thread also waits for the processor now and then, and the longer the run, the
+// longer its worst wait: so the idle window is measured for as long as the large file's work took, as a
+// second floor. Prints figures and the time the work took; never fails on them. Target: no gap over 100 ms.
 //
 //   bench_stall [favourite lines, default 3500000] [settings MB, default 58]
 
@@ -156,6 +158,15 @@ struct Window
     std::unique_ptr<PaintClock> clock;
 };
 
+// The longest gap between paints of the idle window over `durationMs`.
+double idleGap(double durationMs)
+{
+    Window window {QByteArray(), QByteArray()};
+    QElapsedTimer timer;
+    return window.clock->longestGapMs([&] { timer.start(); },
+        [&] { return double(timer.elapsed()) >= durationMs; }, int(durationMs) + 60000);
+}
+
 double recordingStall(const QByteArray &settings, double *tookMs)
 {
     Window window(settings, QByteArray());
@@ -208,19 +219,23 @@ int main(int argc, char *argv[])
     const double floorRecord = recordingStall(largeSettings(1024), &floorTook);
     const QByteArray settings = largeSettings(settingsMb * 1000 * 1000);
     const double record = recordingStall(settings, &took);
+    double idle = idleGap(took);
     std::printf(
         "record an address into a %.1f MB settings file: longest gap between paints %.1f ms (the record "
-        "took %.0f ms); with a 1 KB file %.1f ms (floor, %.0f ms); ratio %.2f; target 100 ms\n",
-        double(settings.size()) / 1e6, record, took, floorRecord, floorTook, record / floorRecord);
+        "took %.0f ms); with a 1 KB file %.1f ms (floor, %.0f ms); ratio %.2f; the idle window over "
+        "%.0f ms %.1f ms (floor); ratio %.2f; target 100 ms\n",
+        double(settings.size()) / 1e6, record, took, floorRecord, floorTook, record / floorRecord, took, idle,
+        record / idle);
 
     const double floorAdd = additionStall(randomFavorites(24), &floorTook);
     const QByteArray favorites = randomFavorites(lines);
     const double add = additionStall(favorites, &took);
+    idle = idleGap(took);
     std::printf(
         "add a favourite to a %lld-line file in random order (%.1f MB): longest gap between paints "
-        "%.1f ms (the add took %.0f ms); with a 1 KB file %.1f ms (floor, %.0f ms); ratio %.2f; target "
-        "100 ms\n",
+        "%.1f ms (the add took %.0f ms); with a 1 KB file %.1f ms (floor, %.0f ms); ratio %.2f; the idle "
+        "window over %.0f ms %.1f ms (floor); ratio %.2f; target 100 ms\n",
         static_cast<long long>(lines), double(favorites.size()) / 1e6, add, took, floorAdd, floorTook,
-        add / floorAdd);
+        add / floorAdd, took, idle, add / idle);
     return 0;
 }
