@@ -193,6 +193,11 @@ private slots:
         f.controls().cmdAddFavorite->click();
         QVERIFY(!watchdog.hadToLetGo());
         QVERIFY(!f.components.messageLog.untrapped.isEmpty());
+        // The report's box takes the activation and gives it back: the same failure is not reported again.
+        const qsizetype reports = f.components.messageLog.untrapped.size();
+        f.browser()->activate();
+        f.browser()->activate();
+        QCOMPARE(f.components.messageLog.untrapped.size(), reports);
         for (const QString &report : f.components.messageLog.untrapped)
             QVERIFY2(
                 report.startsWith(QStringLiteral("75: ")) && report.contains(f.components.favoritesPath()),
