@@ -10,6 +10,7 @@
 #include "components/untrappedguard.h"
 #include "components/usermessages.h"
 #include "components/webengine.h"
+#include "core/apperror.h"
 #include "core/backgroundwork.h"
 #include "store/favoritesfile.h"
 #include "store/textrules.h"
@@ -90,7 +91,18 @@ void FavoritesRow::loadFavorites()
     // Activation calls this while Qt is still showing the window, so it reads the file in place: an event
     // loop run here (as the wait for a thread would) could delete widgets that Qt is about to show.
     entryModel()->setStringList({});
-    showEntries(favoriteEntries(FavoritesFile(m.state.msFavoritesFile).readLines()));
+    try {
+        showEntries(favoriteEntries(FavoritesFile(m.state.msFavoritesFile).readLines()));
+        m_lastLoadFailure.clear();
+    } catch (...) {
+        // The report's own box takes the activation away and gives it back as it closes, which loads the
+        // list again: the same failure is reported once, not in a loop the user cannot leave.
+        const AppError failure = currentError();
+        if (failure.description() == m_lastLoadFailure)
+            return;
+        m_lastLoadFailure = failure.description();
+        throw failure;
+    }
 }
 
 void FavoritesRow::showEntries(const QStringList &entries)
@@ -160,9 +172,14 @@ void FavoritesRow::addClicked()
     }
     // The text pane was the scratch buffer of this work once; it ends empty, as it did then.
     m.textPane.setText(QString());
+    // The entries shown so far are let go on the work's thread: freeing millions of them takes a while too.
+    QStringList shown = entries();
     entryModel()->setStringList({});
     QStringList listed;
-    if (!workOffWindowThread([&] { listed = favoriteEntries(FavoritesFile(path).readLines()); }))
+    if (!workOffWindowThread([&] {
+            shown = QStringList();
+            listed = favoriteEntries(FavoritesFile(path).readLines());
+        }))
         return;
     showEntries(listed);
     m.engine.setFocus();

@@ -38,7 +38,8 @@ public:
 
     explicit FavoritesRow(Parts parts);
 
-    // Refills the list from the file and chooses the first entry.
+    // Refills the list from the file and chooses the first entry. A file that cannot be read leaves the list
+    // empty and throws, but not again for the same failure until a load has succeeded.
     void loadFavorites();
     // Does the list hold the address (exact, against each entry trimmed)?
     bool favoriteExists(const QString &address);
@@ -69,4 +70,5 @@ private:
     QToolButton *m_delete;
     QToolButton *m_exit;
     QComboBox *m_list;
+    QString m_lastLoadFailure;
 };

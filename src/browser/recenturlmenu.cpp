@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
+#include <cstdio>
 #include <limits>
 
 RecentUrlMenu::RecentUrlMenu(QMenu *fileMenu, SettingsStore &store, const UntrappedGuard &guard)
@@ -22,6 +24,18 @@ RecentUrlMenu::RecentUrlMenu(QMenu *fileMenu, SettingsStore &store, const Untrap
         connect(history, &QAction::triggered, this,
             [this, i, &guard] { guard.run([this, i] { itemClicked(i); }); });
     }
+    // A recording that the store could only try after the handler that made it had returned fails as it
+    // would have there, and the items show again what the store holds.
+    // After the window has closed there is nobody to show it to: the program's error output tells it then.
+    m_store.setLateFailureReport([menu = QPointer<RecentUrlMenu>(this), &guard](const AppError &failure) {
+        if (!menu) {
+            std::fprintf(stderr, "tarnwick: %s\n", failure.what());
+            return;
+        }
+        guard.run([&failure] { throw failure; });
+        if (menu)
+            menu->readRecentURLs();
+    });
 }
 
 QAction *RecentUrlMenu::item(int index) const

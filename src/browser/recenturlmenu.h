@@ -16,7 +16,8 @@ class RecentUrlMenu : public QObject
 public:
     RecentUrlMenu(QMenu *fileMenu, SettingsStore &store, const UntrappedGuard &guard);
 
-    // Records an address at the top of the stored history (blank addresses are ignored).
+    // Records an address at the top of the stored history (blank addresses are ignored). The store may write
+    // it after this returns; the items read afterwards show it all the same.
     void writeRecentURLs(const QString &address);
     // Fills the menu items from the store; items are shown, never hidden again.
     void readRecentURLs();

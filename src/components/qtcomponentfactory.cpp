@@ -5,17 +5,28 @@
 #include "components/qttextpane.h"
 #include "components/qtwebengine.h"
 #include "store/inisettingsstore.h"
+#include "store/queuedsettingsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QWebEngineProfile>
 
+namespace {
+
+// The settings file is read while the windows and the engine are set up, in case it is a large one, and
+// written on a thread of its own, so that a large one never holds the window.
+std::unique_ptr<SettingsStore> openSettingsStore()
+{
+    auto file = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultFilePath());
+    file->readAhead();
+    return std::make_unique<QueuedSettingsStore>(std::move(file));
+}
+
+} // namespace
+
 QtComponentFactory::QtComponentFactory()
 {
-    // The settings file is read while the windows and the engine are set up, in case it is a large one.
-    auto store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultFilePath());
-    store->readAhead();
-    m_settingsStore = std::move(store);
+    m_settingsStore = openSettingsStore();
 }
 QtComponentFactory::~QtComponentFactory() = default;
 
@@ -52,7 +63,7 @@ CommonDialog *QtComponentFactory::createCommonDialog(QWidget *frame)
 SettingsStore &QtComponentFactory::settingsStore()
 {
     if (!m_settingsStore)
-        m_settingsStore = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultFilePath());
+        m_settingsStore = openSettingsStore();
     return *m_settingsStore;
 }
 

@@ -3,8 +3,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +17,16 @@ namespace {
 constexpr unsigned long QuickWorkMs = 50;
 
 } // namespace
+
+void runBelowTheWindow()
+{
+    // On Linux each thread has a nice value of its own; raising it needs no privilege.
+    const auto thread = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        (void)::setpriority(PRIO_PROCESS, thread, std::min(current + 10, 19));
+}
 
 void runInBackground(const std::function<void()> &work)
 {
@@ -21,6 +36,7 @@ void runInBackground(const std::function<void()> &work)
     }
     std::exception_ptr failure;
     const std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
+        runBelowTheWindow();
         try {
             work();
         } catch (...) {

@@ -7,3 +7,7 @@
 // the window keeps painting, timers and the engine keep running, and nothing new is started meanwhile.
 // Without an event loop (no application object) the work simply runs here.
 void runInBackground(const std::function<void()> &work);
+
+// Lowers the calling thread's scheduling priority a little (nice 10), so that on a busy machine the window's
+// thread gets the processor first and keeps painting while this thread works.
+void runBelowTheWindow();

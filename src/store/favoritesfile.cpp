@@ -4,10 +4,14 @@
 #include "store/filelock.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"
+#include "store/wholefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,28 +168,34 @@ FavoritesFile::FavoritesFile(QString path) : m_path(std::move(path)) { }
 
 void FavoritesFile::createIfMissing() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::Append)) {
+    // Read-only and without waiting: an existing file keeps its bytes even when it is protected, and a FIFO
+    // in its place cannot hold the window's start (reading it later reports it).
+    const int fd
+        = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
         throw AppError(ErrorNumber::PathFileAccessError,
-            QStringLiteral("Cannot create the favourites file %1: %2").arg(m_path, file.errorString()));
+            QStringLiteral("Cannot create the favourites file %1: %2")
+                .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
     }
+    ::close(fd);
 }
 
 QString FavoritesFile::readAll() const
 {
-    QFile file(m_path);
-    if (!QFileInfo::exists(m_path))
+    const WholeFile file = WholeFile::read(m_path);
+    switch (file.kind) {
+    case WholeFile::Kind::Missing:
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(m_path));
-    const auto unreadable = [&] {
-        return AppError(ErrorNumber::PathFileAccessError,
-            QStringLiteral("Cannot read the favourites file %1: %2").arg(m_path, file.errorString()));
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable();
-    return fromSystemCodePage(bytes);
+    case WholeFile::Kind::NotRegular:
+        throw AppError(ErrorNumber::PathFileAccessError,
+            QStringLiteral("Cannot use the favourites file %1: it is not a plain file").arg(m_path));
+    case WholeFile::Kind::Unreadable:
+        throw AppError(ErrorNumber::PathFileAccessError,
+            QStringLiteral("Cannot read the favourites file %1: %2").arg(m_path, file.error));
+    case WholeFile::Kind::Regular:
+        break;
+    }
+    return fromSystemCodePage(file.bytes);
 }
 
 QStringList FavoritesFile::readLines() const

@@ -36,9 +36,11 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Creates an empty file when none exists; an existing file keeps its bytes.
+    // Creates an empty file when none exists; an existing file keeps its bytes. Never waits, whatever stands
+    // at the path.
     void createIfMissing() const;
-    // The whole file decoded. AppError FileNotFound when it is missing, PathFileAccessError when unreadable.
+    // The whole file decoded. AppError FileNotFound when it is missing, PathFileAccessError when unreadable
+    // or not a regular file (a FIFO is never waited on).
     QString readAll() const;
     QStringList readLines() const;
 

@@ -173,6 +173,13 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
     return document;
 }
 
+IniDocument IniDocument::damaged()
+{
+    IniDocument document;
+    document.m_damaged = true;
+    return document;
+}
+
 QByteArray IniDocument::serialise() const
 {
     QString text;
@@ -210,8 +217,20 @@ QString IniDocument::value(const QString &application, const QString &name, cons
     const qsizetype index = indexOf(application, name);
     if (index < 0)
         return {};
-    const qsizetype place = m_keyIndex.at(index).value(key, -1);
+    const qsizetype place = placeOf(index, key);
     return place < 0 ? QString() : m_sections.at(index).entries.at(place).second;
+}
+
+qsizetype IniDocument::placeOf(qsizetype index, const QString &key) const
+{
+    const QHash<QString, qsizetype> &keys = m_keyIndex.at(index);
+    if (!keys.isEmpty())
+        return keys.value(key, -1);
+    const SettingsStore::Entries &entries = m_sections.at(index).entries;
+    for (qsizetype place = 0; place < entries.size(); ++place)
+        if (entries.at(place).first == key)
+            return place;
+    return -1;
 }
 
 bool IniDocument::setValue(
@@ -223,16 +242,22 @@ bool IniDocument::setValue(
 bool IniDocument::assign(qsizetype index, const QString &key, const QString &value, bool *existed)
 {
     SettingsStore::Entries &entries = m_sections[index].entries;
-    QHash<QString, qsizetype> &keys = m_keyIndex[index];
-    const auto place = keys.constFind(key);
+    const qsizetype place = placeOf(index, key);
     if (existed)
-        *existed = place != keys.constEnd();
-    if (place == keys.constEnd()) {
-        keys.insert(key, entries.size());
+        *existed = place >= 0;
+    if (place < 0) {
         entries.append({key, value});
+        QHash<QString, qsizetype> &keys = m_keyIndex[index];
+        if (!keys.isEmpty()) {
+            keys.insert(key, entries.size() - 1);
+        } else if (entries.size() > UnindexedEntries) {
+            keys.reserve(entries.size() * 2);
+            for (qsizetype k = 0; k < entries.size(); ++k)
+                keys.insert(entries.at(k).first, k);
+        }
         return true;
     }
-    QString &stored = entries[*place].second;
+    QString &stored = entries[place].second;
     if (stored == value)
         return false;
     stored = value;

@@ -34,6 +34,8 @@ public:
     // place; a key named twice keeps its first place and its last value, and since its earlier values are
     // dropped, marks the document damaged too.
     static IniDocument parse(const QByteArray &bytes);
+    // An empty document marked damaged: what a file that could not be understood at all reads as.
+    static IniDocument damaged();
     QByteArray serialise() const;
 
     const QList<Section> &sections() const { return m_sections; }
@@ -60,8 +62,15 @@ private:
     bool assign(qsizetype index, const QString &key, const QString &value, bool *existed = nullptr);
 
     QList<Section> m_sections;
-    // Where each section and each key stands, so that lookups do not walk the lists.
+    // Where a key stands in its section's entries; -1 when it is not there.
+    qsizetype placeOf(qsizetype index, const QString &key) const;
+
+    // A section of at most this many entries is searched from the start: an index of its own would cost
+    // more memory than its entries, and a file of a million small sections would take gigabytes.
+    static constexpr qsizetype UnindexedEntries = 16;
+
+    // Where each section and each key of a larger section stands, so that lookups do not walk the lists.
     QHash<SectionId, qsizetype> m_sectionIndex;
-    QList<QHash<QString, qsizetype>> m_keyIndex; // one per section, key → place in its entries
+    QList<QHash<QString, qsizetype>> m_keyIndex; // one per section, key → place; empty for a small one
     bool m_damaged = false;
 };

@@ -3,11 +3,15 @@
 #include "core/apperror.h"
 #include "store/filelock.h"
 #include "store/textrules.h"
+#include "store/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -15,27 +19,43 @@ struct FileContents
 {
     QByteArray bytes;
     FileStamp stamp;
+    bool notRegular = false; // a FIFO, device or folder stands in the file's place
 };
 
 // A missing file reads as empty; a file that exists but cannot be read is an error, never an empty store.
+// Anything but a regular file is never waited on nor read: it reads as an empty, damaged store.
 FileContents readSettingsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const WholeFile file = WholeFile::read(path);
+    switch (file.kind) {
+    case WholeFile::Kind::Missing:
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
+    case WholeFile::Kind::NotRegular:
+        return {QByteArray(), FileStamp::of(path), true};
+    case WholeFile::Kind::Unreadable:
         throw AppError(ErrorNumber::PathFileAccessError,
-            QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.error));
+    case WholeFile::Kind::Regular:
+        break;
     }
-    FileContents contents;
-    // The stamp of the very file read, even if it is replaced meanwhile.
-    contents.stamp = FileStamp::ofOpenFile(file.handle());
-    contents.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    return {file.bytes, file.stamp};
+}
+
+IniDocument parseSettings(const FileContents &contents)
+{
+    return contents.notRegular ? IniDocument::damaged() : IniDocument::parse(contents.bytes);
+}
+
+// What stands in the file's place moves to "<file>.bak", as a damaged file's bytes are kept there.
+void moveAsideToBackup(const QString &path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(path + QStringLiteral(".bak"));
+    if (::rename(from.constData(), to.constData()) != 0) {
         throw AppError(ErrorNumber::PathFileAccessError,
-            QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Cannot move the settings file %1 aside: %2")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    return contents;
 }
 
 void makeParentDirectory(const QString &path)
@@ -109,7 +129,7 @@ void IniSettingsStore::readAhead()
         return;
     m_readAhead = std::async(std::launch::async, [path = m_filePath] {
         const FileContents contents = readSettingsFile(path);
-        return Parsed {IniDocument::parse(contents.bytes), contents.stamp};
+        return Parsed {parseSettings(contents), contents.stamp};
     });
 }
 
@@ -125,13 +145,19 @@ void IniSettingsStore::takeReadAhead() const
 void IniSettingsStore::update(const std::function<void(SettingsStore &current)> &change)
 {
     takeReadAhead(); // so that it cannot overwrite what this update writes
+    // The file is read again below: the copy kept for reads goes first, so that a large file is held in
+    // memory once, not twice.
+    m_cached = IniDocument();
+    m_cachedStamp.reset();
     makeParentDirectory(m_filePath);
     const FileLock lock(m_filePath);
     const FileContents contents = readSettingsFile(m_filePath);
-    DocumentStore current(IniDocument::parse(contents.bytes));
+    DocumentStore current(parseSettings(contents));
     change(current);
     if (current.changed) {
-        if (current.document.isDamaged())
+        if (contents.notRegular)
+            moveAsideToBackup(m_filePath);
+        else if (current.document.isDamaged())
             writeFileAtomically(m_filePath + QStringLiteral(".bak"), contents.bytes);
         writeFileAtomically(m_filePath, current.document.serialise());
         m_cachedStamp = FileStamp::of(m_filePath); // still under the lock: nobody else has replaced it
@@ -148,7 +174,7 @@ const IniDocument &IniSettingsStore::document() const
     if (m_cachedStamp && *m_cachedStamp == current)
         return m_cached;
     const FileContents contents = readSettingsFile(m_filePath);
-    m_cached = IniDocument::parse(contents.bytes);
+    m_cached = parseSettings(contents);
     m_cachedStamp = contents.stamp;
     return m_cached;
 }

@@ -13,8 +13,10 @@
 // Reads parse the file again only when it changed on disk. Each write (a setValue, or all the writes of one
 // update) locks the file (FileLock), rereads it, changes the values and replaces the file atomically once, so
 // writers in several processes lose nothing. A damaged file is read as far as it makes sense; before the
-// first rewrite drops what could not be understood, its bytes are kept as "<file>.bak". Failures to read or
-// write throw AppError. One object serves one thread.
+// first rewrite drops what could not be understood, its bytes are kept as "<file>.bak". Anything but a
+// regular file in the file's place (a FIFO, a device) is never waited on: it reads as an empty, damaged
+// store, and the first rewrite moves it to "<file>.bak". Failures to read or write throw AppError. One object
+// serves one thread.
 class IniSettingsStore : public SettingsStore
 {
 public:

@@ -23,8 +23,9 @@ void write(SettingsStore &store, const QString &address)
 {
     if (trimSpaces(address).isEmpty())
         return;
-    // One update: another program recording at the same moment waits, and a crash keeps all or nothing.
-    store.update([&address](SettingsStore &current) {
+    // One update: another program recording at the same moment waits, and a crash keeps all or nothing. The
+    // store may run it later, so it keeps its own copy of the address.
+    store.update([address](SettingsStore &current) {
         // Bottom up, so each value moves before its old place is overwritten.
         for (int position = Capacity - 1; position >= 1; --position) {
             const QString value = current.value(application(), section(), key(position));

@@ -116,14 +116,26 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
                 .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     };
 
+    struct stat existing
+    {
+    };
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        throw AppError(ErrorNumber::PathFileAccessError,
+            QStringLiteral("Cannot write the file %1: it is not a plain file").arg(path));
+    }
+    // The rename would replace a protected file as readily as any other, so its protection is checked here:
+    // a file whose owner may not write it stays as it is, for root too.
+    if (exists && !(existing.st_mode & S_IWUSR))
+        throw fail(EACCES);
+    if (exists && ::access(target.constData(), W_OK) != 0 && errno != ENOENT)
+        throw fail(errno);
+
     QByteArray temporary;
     const int fd = createTemporaryBeside(target, temporary);
     if (fd < 0)
         throw fail(errno);
-    struct stat existing
-    {
-    };
-    if (::stat(target.constData(), &existing) == 0)
+    if (exists)
         (void)::fchmod(fd, existing.st_mode & 07777); // best effort, as the file's owner may be another user
     // Every step is checked, the close too (a network file system may report a full disk only there). There
     // is no fsync: it would cost milliseconds on every write, and a rename is atomic against a crash of the

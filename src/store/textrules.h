@@ -20,7 +20,9 @@ QStringConverter::Encoding systemCodePage();
 
 // Replaces the file at `path` with `bytes` through a temporary file beside it and a rename, so the file is
 // either the old one or the new one, never a mix, after a crash or a full disk as well. Throws
-// AppError(PathFileAccessError) naming the path when it cannot; the old file is then left as it was.
+// AppError(PathFileAccessError) naming the path when it cannot; the old file is then left as it was. A file
+// that may not be written (its owner's write permission off, or no write access for this user) is not
+// replaced, nor is anything but a regular file.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The text pane keeps paragraphs separated by '\n' and hands its text back with CR LF.

@@ -158,7 +158,7 @@ public:
     InetTransfer *createInetTransfer(QWidget *window) override;
     TextPane *createTextPane(QWidget *window) override;
     CommonDialog *createCommonDialog(QWidget *frame) override;
-    SettingsStore &settingsStore() override { return store; }
+    SettingsStore &settingsStore() override { return storeInUse ? *storeInUse : store; }
     UserMessages &messages() override { return messageLog; }
     MousePointer &mousePointer() override { return pointer; }
     Clipboard &clipboard() override { return clipboardData; }
@@ -175,6 +175,7 @@ public:
     QPointer<FakeTextPane> text;
     QPointer<FakeCommonDialog> dialog;
     MemorySettingsStore store;
+    SettingsStore *storeInUse = nullptr; // the window's store in place of `store` (which it may wrap)
     FakeMessages messageLog;
     FakeMousePointer pointer;
     // What the desktop fakes were asked, in order.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,6 +79,7 @@ private slots:
     void removeTakesTheEntryFromTheFileAsItIsNow();
     void failedWriteLeavesTheFileAsItWas_data();
     void failedWriteLeavesTheFileAsItWas();
+    void aFifoIsNeverWaitedOn();
     void changesWaitForTheLockOfAnotherProgram();
 
 private:
@@ -340,19 +342,28 @@ void TestFavorites::removeTakesTheEntryFromTheFileAsItIsNow()
 void TestFavorites::failedWriteLeavesTheFileAsItWas_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("add") << "add";
-    QTest::newRow("remove") << "remove";
-    QTest::newRow("sorted rewrite") << "sort";
+    QTest::addColumn<bool>("readOnly"); // else the disk is full
+    for (const bool readOnly : {false, true}) {
+        const char *cause = readOnly ? "read-only file" : "full disk";
+        QTest::addRow("add, %s", cause) << "add" << readOnly;
+        QTest::addRow("remove, %s", cause) << "remove" << readOnly;
+        QTest::addRow("sorted rewrite, %s", cause) << "sort" << readOnly;
+    }
 }
 
 void TestFavorites::failedWriteLeavesTheFileAsItWas()
 {
     QFETCH(QString, change);
+    QFETCH(bool, readOnly);
     const QByteArray before("b\r\na\r\nc\r\n");
     putFile(favoritesPath(), before);
+    // Mode 0444: as root too, where the permission bits alone would not stop a write.
+    const QFile::Permissions readOnlyMode = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(favoritesPath(), readOnlyMode));
     const FavoritesFile file(favoritesPath());
     {
-        const FileSizeLimit fullDisk(0);
+        const FileSizeLimit fullDisk(readOnly ? RLIM_INFINITY : 0);
         try {
             if (change == QLatin1String("add"))
                 file.add(QStringLiteral("http://new.test/"));
@@ -360,14 +371,53 @@ void TestFavorites::failedWriteLeavesTheFileAsItWas()
                 file.remove(QStringLiteral("a"), 0);
             else
                 file.rewriteSorted();
-            QFAIL("the write should fail on a full disk");
+            QFAIL("the write should fail");
         } catch (const AppError &error) {
             QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
             QVERIFY2(error.description().contains(favoritesPath()), qPrintable(error.description()));
         }
     }
     QCOMPARE(fileBytes(favoritesPath()), before);
+    if (readOnly)
+        QCOMPARE(withoutUserBits(QFile::permissions(favoritesPath())), readOnlyMode);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Favorites.txt"});
+}
+
+// A FIFO in the file's place holds nothing up: creating the file leaves it, and every read or change fails at
+// once as for a file that cannot be used, without a byte read from it or written to it.
+void TestFavorites::aFifoIsNeverWaitedOn()
+{
+    makeFifo(favoritesPath());
+    const FavoritesFile file(favoritesPath());
+    QVERIFY(endsWithoutWaitingOnFifo([&] { file.createIfMissing(); }, favoritesPath()));
+    const std::function<void()> uses[] = {
+        [&] { file.readAll(); },
+        [&] { file.add(QStringLiteral("http://new.test/")); },
+        [&] { file.remove(QStringLiteral("a"), 0); },
+        [&] { file.rewriteSorted(); },
+    };
+    for (const auto &use : uses) {
+        std::optional<AppError> failure;
+        QVERIFY(endsWithoutWaitingOnFifo(
+            [&] {
+                try {
+                    use();
+                } catch (const AppError &error) {
+                    failure = error;
+                }
+            },
+            favoritesPath()));
+        QVERIFY(failure);
+        QCOMPARE(failure->number(), ErrorNumber::PathFileAccessError);
+        QVERIFY2(failure->description().contains(favoritesPath()), qPrintable(failure->description()));
+    }
+    struct stat info
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(favoritesPath()).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        QStringList {"Favorites.txt"});
 }
 
 void TestFavorites::changesWaitForTheLockOfAnotherProgram()

@@ -56,6 +56,8 @@ private slots:
     void matchesTheReferenceOnRandomInput_data();
     void matchesTheReferenceOnRandomInput();
     void matchesTheReferenceOnLongInput();
+    void matchesTheCollatorWithAnyOptions_data();
+    void matchesTheCollatorWithAnyOptions();
 };
 
 void TestSortStrings::ordersLikeTheSelectionSort_data()
@@ -179,6 +181,55 @@ void TestSortStrings::matchesTheReferenceOnLongInput()
     referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
     sortStrings(items, 0, int(items.size()) - 1, collator);
     QCOMPARE(items, expected);
+}
+
+void TestSortStrings::matchesTheCollatorWithAnyOptions_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<bool>("ignorePunctuation");
+    for (const char *locale : {"C", "en_US", "de_DE", "sv_SE", "tr_TR", "ja_JP", "xx_YY"}) {
+        QTest::addRow("%s", locale) << QString::fromLatin1(locale) << false << false << false;
+        QTest::addRow("%s, case-sensitive", locale) << QString::fromLatin1(locale) << true << false << false;
+        QTest::addRow("%s, numeric, no punctuation", locale)
+            << QString::fromLatin1(locale) << false << true << true;
+    }
+}
+
+// Texts that trouble collation keys: letters whose case pairs lie outside the first plane, lone surrogates,
+// characters that collate as nothing, digits, punctuation, combining marks against precomposed letters.
+void TestSortStrings::matchesTheCollatorWithAnyOptions()
+{
+    QFETCH(QString, localeName);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, numeric);
+    QFETCH(bool, ignorePunctuation);
+    QCollator collator {QLocale(localeName)};
+    collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    collator.setNumericMode(numeric);
+    collator.setIgnorePunctuation(ignorePunctuation);
+    const QStringList pieces {QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
+        QString(QChar(0xd801)), QString(QChar(0xdc28)), QStringLiteral("\u0001"), QStringLiteral("\u200b"),
+        QStringLiteral("\u00ad"), QString(QChar(0)), QStringLiteral("i"), QStringLiteral("I"),
+        QStringLiteral("\u0130"), QStringLiteral("\u0131"), QStringLiteral("e\u0301"),
+        QStringLiteral("\u00e9"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("-"),
+        QStringLiteral(" "), QStringLiteral("\u00df"), QStringLiteral("ss"), QStringLiteral("\u30a2"),
+        QStringLiteral("\u3042")};
+    QRandomGenerator random(99);
+    for (int round = 0; round < 400; ++round) {
+        QStringList items;
+        for (int k = random.bounded(0, 30); k > 0; --k) {
+            QString item;
+            for (int length = random.bounded(0, 4); length > 0; --length)
+                item += pieces.at(random.bounded(int(pieces.size())));
+            items.append(item);
+        }
+        QStringList expected = items;
+        referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
+        sortStrings(items, 0, int(items.size()) - 1, collator);
+        QVERIFY2(items == expected, qPrintable(QStringLiteral("round %1").arg(round)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSortStrings)

@@ -74,6 +74,8 @@ private slots:
     void failedUpdateWritesNothing();
     void failedWriteLeavesTheFileAsItWas();
     void readAheadServesTheFirstUse();
+    void aFifoReadsAsDamageAndMovesAside();
+    void readOnlyFileIsNotReplaced();
 
 private:
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("config/settings.ini")); }
@@ -166,6 +168,19 @@ void TestStore::damagedFileIsReadAsFarAsItMakesSense_data()
     // The earlier value is lost on the next rewrite, so it counts as damage.
     QTest::newRow("repeated key keeps its place")
         << QByteArray("[Morvalen/S]\na=0\nb=2\na=1\n") << "S" << ab << true;
+    // Past a few keys a section is looked up through an index, which must keep the same rules.
+    QByteArray many("[Morvalen/S]\n");
+    Entries manyEntries;
+    for (int k = 0; k < 40; ++k) {
+        many += "k" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\n";
+        manyEntries.append({QStringLiteral("k%1").arg(k), QString::number(k)});
+    }
+    Entries lastValueOfK3 = manyEntries;
+    lastValueOfK3[3].second = QStringLiteral("99");
+    QTest::newRow("repeated key in a long section") << many + "k3=99\n"
+                                                    << "S" << lastValueOfK3 << true;
+    QTest::newRow("repeated key in a long section, last one") << many + "k39=39\n"
+                                                              << "S" << manyEntries << true;
     QTest::newRow("repeated section merges")
         << QByteArray("[Morvalen/S]\na=1\n[Other/S]\nz=9\n[Morvalen/S]\nb=2\n") << "S" << ab << false;
     QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\x01[\x02=\x03\n\xc3\x28\n]]]") << "S"
@@ -465,6 +480,57 @@ void TestStore::readAheadServesTheFirstUse()
         QVERIFY_THROWS_EXCEPTION(AppError, store.value(App, Section, QStringLiteral("URLHistory1")));
         QVERIFY_THROWS_EXCEPTION(AppError, store.allValues(App, Section));
     }
+}
+
+// A FIFO in the file's place is never waited on, by the read ahead either: it reads as an empty store, and
+// the first write moves it to "<file>.bak" as a damaged file's bytes are kept there.
+void TestStore::aFifoReadsAsDamageAndMovesAside()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    makeFifo(settingsPath());
+    QString first = QStringLiteral("<not read>");
+    std::optional<Entries> section {Entries {}};
+    QString afterWrite;
+    QVERIFY(endsWithoutWaitingOnFifo(
+        [&] {
+            IniSettingsStore store(settingsPath());
+            store.readAhead();
+            first = store.value(App, Section, QStringLiteral("URLHistory1"));
+            section = store.allValues(App, Section);
+            store.setValue(App, Section, QStringLiteral("URLHistory1"), QStringLiteral("http://a/"));
+            afterWrite = store.value(App, Section, QStringLiteral("URLHistory1"));
+        },
+        settingsPath()));
+    QCOMPARE(first, QString());
+    QCOMPARE(section, std::nullopt);
+    QCOMPARE(afterWrite, QStringLiteral("http://a/"));
+    QCOMPARE(fileBytes(settingsPath()), QByteArray("[Morvalen/URL History]\nURLHistory1=http://a/\n"));
+    struct stat kept
+    {
+    };
+    const QString backup = settingsPath() + QStringLiteral(".bak");
+    QVERIFY(::stat(QFile::encodeName(backup).constData(), &kept) == 0 && S_ISFIFO(kept.st_mode));
+}
+
+// Mode 0444 is respected, by root too, where the permission bits alone would not stop the rename.
+void TestStore::readOnlyFileIsNotReplaced()
+{
+    const QByteArray before("[Morvalen/URL History]\nURLHistory1=http://a/\n");
+    QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    putFile(settingsPath(), before);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(settingsPath(), readOnly));
+    IniSettingsStore store(settingsPath());
+    try {
+        store.setValue(App, Section, QStringLiteral("URLHistory1"), QStringLiteral("http://b/"));
+        QFAIL("a read-only file should not be written");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
+        QVERIFY2(error.description().contains(settingsPath()), qPrintable(error.description()));
+    }
+    QCOMPARE(fileBytes(settingsPath()), before);
+    QCOMPARE(withoutUserBits(QFile::permissions(settingsPath())), readOnly);
+    QCOMPARE(store.value(App, Section, QStringLiteral("URLHistory1")), QStringLiteral("http://a/"));
 }
 
 int main(int argc, char **argv)

@@ -179,6 +179,33 @@ private slots:
         QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     }
 
+    // A FIFO in the favourites file's place never holds the start: the window comes up and says that the file
+    // cannot be used, as for any file that cannot be read, and the buttons say so too.
+    void aFifoForTheFileStartsTheWindowAndIsReported()
+    {
+        BrowserFixture f;
+        makeFifo(f.components.favoritesPath());
+        const FifoWatchdog watchdog(f.components.favoritesPath());
+        f.start();
+        QVERIFY(f.browser() && f.browser()->isVisible());
+        f.controls().mnuFileFavoritesList->trigger();
+        f.controls().cboAddress->setEditText("http://a.test/");
+        f.controls().cmdAddFavorite->click();
+        QVERIFY(!watchdog.hadToLetGo());
+        QVERIFY(!f.components.messageLog.untrapped.isEmpty());
+        // The report's box takes the activation and gives it back: the same failure is not reported again.
+        const qsizetype reports = f.components.messageLog.untrapped.size();
+        f.browser()->activate();
+        f.browser()->activate();
+        QCOMPARE(f.components.messageLog.untrapped.size(), reports);
+        for (const QString &report : f.components.messageLog.untrapped)
+            QVERIFY2(
+                report.startsWith(QStringLiteral("75: ")) && report.contains(f.components.favoritesPath()),
+                qPrintable(report));
+        QCOMPARE(listEntries(f), QStringList());
+        QCOMPARE(f.components.pointer.value(), MousePointer::Default);
+    }
+
     // A long add keeps the window painting; closing the window meanwhile ends the add without touching it.
     void closingDuringALongAddLosesNothing()
     {

@@ -1,6 +1,8 @@
 // The recent addresses at the end of the File menu.
 
 #include "browserfixture.h"
+#include "gatedstore.h"
+#include "store/queuedsettingsstore.h"
 #include "store/recenturls.h"
 
 #include <QAction>
@@ -101,6 +103,64 @@ private slots:
         f.browser()->WriteRecentURLs("   ");
         f.browser()->history().readRecentURLs();
         QCOMPARE(visibleCaptions(f), QStringList({"http://new.test/", "http://old.test/"}));
+    }
+
+    // Over the program's store, a recording never waits for the store beneath, and the items show it at once;
+    // one that the store beneath refuses later is reported as any failure of the store, and the items show
+    // again what it holds.
+    void recordingNeverWaitsForTheStore()
+    {
+        auto gated = std::make_unique<GatedStore>();
+        GatedStore &beneath = *gated;
+        beneath.setValue(
+            RecentUrls::application(), RecentUrls::section(), RecentUrls::key(1), "http://old.test/");
+        QueuedSettingsStore queued(std::move(gated));
+        BrowserFixture f;
+        f.components.storeInUse = &queued;
+        f.start();
+        QCOMPARE(visibleCaptions(f), QStringList({"http://old.test/"}));
+
+        f.browser()->WriteRecentURLs("http://new.test/");
+        f.browser()->history().readRecentURLs();
+        QCOMPARE(visibleCaptions(f), QStringList({"http://new.test/", "http://old.test/"}));
+        QCOMPARE(beneath.stored(), 0);
+        QVERIFY(f.components.messageLog.untrapped.isEmpty());
+
+        beneath.setFailing(true);
+        beneath.open();
+        QTRY_COMPARE(f.components.messageLog.untrapped.size(), 1);
+        QVERIFY2(f.components.messageLog.untrapped.first().startsWith(QStringLiteral("75: ")),
+            qPrintable(f.components.messageLog.untrapped.first()));
+        QCOMPARE(f.controls().mnuURLHistory[0]->text(), QStringLiteral("http://old.test/"));
+        QVERIFY(!beneath.waitedInVain());
+    }
+
+    // The window closes while its recording still waits for the store beneath: the recording is stored all
+    // the same, and a failure then has nobody to show it to and harms nothing.
+    void closingWhileARecordingWaitsLosesNothing_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("stored") << false;
+        QTest::newRow("refused") << true;
+    }
+    void closingWhileARecordingWaitsLosesNothing()
+    {
+        QFETCH(bool, failing);
+        auto gated = std::make_unique<GatedStore>();
+        GatedStore &beneath = *gated;
+        QueuedSettingsStore queued(std::move(gated));
+        BrowserFixture f;
+        f.components.storeInUse = &queued;
+        f.start();
+        f.browser()->WriteRecentURLs("http://new.test/");
+        f.frame->close();
+        QTRY_VERIFY(f.browser() == nullptr);
+        beneath.setFailing(failing);
+        beneath.open();
+        queued.waitUntilStored();
+        QCOMPARE(beneath.value(RecentUrls::application(), RecentUrls::section(), RecentUrls::key(1)),
+            failing ? QString() : QStringLiteral("http://new.test/"));
+        QVERIFY(f.components.messageLog.untrapped.isEmpty());
     }
 };
 
