@@ -30,6 +30,7 @@ private slots:
     void withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking();
     void clawsMailShowsInboxAndOutboxInItsRunningInstance();
     void clawsMailIsStartedOnceForTwoCommands();
+    void clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen();
     void evolutionShowsAllThreeFoldersOnItsOwnSessionBus();
     void thunderbirdColdStartShowsOneMainWindow();
     void thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill();
@@ -294,6 +295,25 @@ void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
     QTRY_COMPARE_WITH_TIMEOUT(m_mail->processesOf(QStringLiteral("claws-mail")).size(), 1, FolderMs);
     // It runs on its own, outside the browser's processes.
     QVERIFY(!m_browser->processTree().contains(m_mail->processesOf(QStringLiteral("claws-mail")).value(0)));
+}
+
+void tst_E2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
+{
+    QVERIFY2(m_mail->chooseClient(QStringLiteral("claws-mail.desktop")), qPrintable(failureReport()));
+    QVERIFY2(startBrowser(), qPrintable(failureReport()));
+
+    // Started with no set-up, Claws Mail opens its setup window and takes requests meanwhile.
+    QVERIFY(chooseMailItem(QStringLiteral("i")));
+    QVERIFY2(showsErrorReport(
+                 QStringLiteral("440     Claws Mail isn't set up yet: its setup window is open. Once "
+                                "you have set it up, try again (it has no folder list %1)")
+                     .arg(m_browser->homeDirectory() + QStringLiteral("/.claws-mail/folderlist.xml"))),
+        qPrintable(failureReport()));
+    QCOMPARE(m_mail->processesOf(QStringLiteral("claws-mail")).size(), 1);
+    QVERIFY(!DesktopWindows::visible(
+        {QStringLiteral("--all"), QStringLiteral("--pid"),
+            QString::number(m_mail->processesOf(QStringLiteral("claws-mail")).value(0))})
+                 .isEmpty());
 }
 
 void tst_E2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
