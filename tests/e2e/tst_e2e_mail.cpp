@@ -221,7 +221,15 @@ bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription)
         QStringLiteral("e2e_mail_%1_report").arg(QLatin1String(QTest::currentTestFunction())));
     const bool shows
         = DesktopWindows::messageBoxShows(box, QStringLiteral("OutlookLogon\r\n") + numberAndDescription);
-    return DesktopWindows::dismissMessageBox(*m_browser, box, BoxMs) && shows;
+    // A mail client's window that comes up meanwhile may take the keyboard from the box: the key is given
+    // again.
+    const bool dismissed = QTest::qWaitFor(
+        [&] {
+            return DesktopWindows::waitForMessageBox(*m_browser, 0).isEmpty()
+                || DesktopWindows::dismissMessageBox(*m_browser, box, MenuTryMs);
+        },
+        BoxMs);
+    return dismissed && shows;
 }
 
 void tst_E2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking()
