@@ -75,9 +75,10 @@ void MailWaitBox::showBox()
     connect(m_box, &QDialog::rejected, this, &MailWaitBox::giveUp);
     updateText();
     m_box->setCursor(Qt::ArrowCursor);
+    // Shown in front but not made active: with the activation taken from the frame, a close of the frame from
+    // the window system did not get through.
     m_box->show();
     m_box->raise();
-    m_box->activateWindow();
     m_textTimer.start();
 }
 

@@ -440,7 +440,11 @@ void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
     QVERIFY2(startBrowserWithAClientThatNeverAnswers(), qPrintable(failureReport()));
 
     QVERIFY(chooseMailItem(QStringLiteral("i")));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_mail->processesOf(QStringLiteral("sleep")).isEmpty(), BoxMs);
+    const QString pid = QString::number(m_browser->processTree().value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!DesktopWindows::visible({QStringLiteral("--all"), QStringLiteral("--pid"), pid,
+                                                          QStringLiteral("--name"), WaitBoxTitle})
+                                  .isEmpty(),
+        BoxMs);
     QVERIFY(askToClose(m_browser->windowId()));
 
     // Well before the wait's own limit of 30 seconds.
