@@ -50,8 +50,11 @@ QString ClawsMailClient::findFolder(const QString &listType, const QString &show
     // "#mh/Mailbox/inbox". Like Claws Mail itself, the first mailbox that has one wins.
     const QString listPath = configDirectory() + QStringLiteral("/folderlist.xml");
     const std::optional<QByteArray> list = m.files.read(listPath);
+    // Without one, Claws Mail has never been set up, and it opens its setup window as it starts.
     if (!list)
-        failCall(QStringLiteral("Claws Mail has no folder list (%1)").arg(listPath));
+        failCall(QStringLiteral("Claws Mail isn't set up yet: its setup window is open. Once you have set it "
+                                "up, try again (it has no folder list %1)")
+                     .arg(listPath));
     QXmlStreamReader xml(*list);
     QString mailboxType;
     QString mailbox;

@@ -36,6 +36,7 @@ std::shared_ptr<MailClient> DesktopMail::desktopClient(const QString &className,
     if (handler.isEmpty())
         cannotCreate(QStringLiteral("No desktop mail client is set up"));
     std::shared_ptr<MailClient> client = makeMailClient(handler, m);
+    m_clientName = client ? client->name() : QString();
     if (!client)
         cannotCreate(
             QStringLiteral("The desktop's mail client (%1) is not one whose folders this browser can open; "
@@ -64,12 +65,30 @@ std::shared_ptr<MailApplication> DesktopMail::CreateObject(const QString &classN
         // The clients run once per user: creating the application while it runs gives the running one.
         if (client->isRunning())
             return makeMailClientApplication(client, CallLimitMs);
-        start(*client, handler);
+        if (client->startsWithRequest()) {
+            startableProgram(*client);
+            return makeMailClientApplication(
+                client, CallLimitMs, [this, client, handler](const QString &folderAddress) {
+                    start(*client, handler, client->startArguments(folderAddress));
+                    waitUntilReady(*client);
+                });
+        }
+        start(*client, handler, {});
     }
-    return waitUntilReady(client);
+    return makeMailClientApplication(client, waitUntilReady(*client));
 }
 
-void DesktopMail::start(MailClient &client, const QString &handler)
+void DesktopMail::cancelWaits()
+{
+    m.runner.cancelWaits();
+}
+
+void DesktopMail::allowWaits()
+{
+    m.runner.allowWaits();
+}
+
+QString DesktopMail::startableProgram(MailClient &client)
 {
     const QString program = m.environment.findProgram(client.program());
     if (program.isEmpty())
@@ -80,35 +99,41 @@ void DesktopMail::start(MailClient &client, const QString &handler)
     const QString obstacle = client.startObstacle();
     if (!obstacle.isEmpty())
         cannotCreate(obstacle);
+    return program;
+}
+
+void DesktopMail::start(MailClient &client, const QString &handler, const QStringList &arguments)
+{
+    const QString program = startableProgram(client);
     // On its own, so that the browser never waits on whatever the client asks of the user, and the client
     // stays when the browser ends.
-    const qint64 processId = m.runner.startDetached(program, {});
+    const qint64 processId = m.runner.startDetached(program, arguments);
     if (processId <= 0)
         cannotCreate(QStringLiteral("%1 could not be started").arg(client.name()));
     m_start = {handler, processId};
 }
 
-std::shared_ptr<MailApplication> DesktopMail::waitUntilReady(const std::shared_ptr<MailClient> &client)
+int DesktopMail::waitUntilReady(MailClient &client)
 {
     const qint64 deadline = m.runner.now() + StartLimitMs;
-    while (!client->isReady()) {
+    while (!client.isReady()) {
         if (!m.runner.isRunning(m_start.processId)) {
             m_start = {};
-            cannotCreate(QStringLiteral("%1 ended before it was ready").arg(client->name()));
+            cannotCreate(QStringLiteral("%1 ended before it was ready").arg(client.name()));
         }
         // A start that takes too long stays remembered: the next command waits for it instead of starting
         // another client.
         if (m.runner.now() >= deadline)
             cannotCreate(QStringLiteral("%1 did not get ready within %2 seconds")
-                             .arg(client->name())
+                             .arg(client.name())
                              .arg(StartLimitMs / 1000));
+        // The start stays remembered here too: the client goes on starting.
         if (!m.runner.pause(ReadyPollMs))
-            cannotCreate(QStringLiteral("The start of %1 was given up because the program is closing")
-                             .arg(client->name()));
+            cannotCreate(QStringLiteral("The wait for %1 to start was cancelled; it goes on starting")
+                             .arg(client.name()));
     }
     m_start = {};
     // A client that has just come up may still be busy setting itself up: its first calls get the rest of the
     // start's time.
-    const int callLimit = int(std::max<qint64>(CallLimitMs, deadline - m.runner.now()));
-    return makeMailClientApplication(client, callLimit);
+    return int(std::max<qint64>(CallLimitMs, deadline - m.runner.now()));
 }

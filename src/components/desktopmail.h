@@ -12,7 +12,7 @@ struct QtMailSystem;
 // The user's desktop mail client behind the automation objects: the desktop's default mail program, when it
 // is one of the known clients. Attaching finds its running instance; creating starts it on its own, outside
 // the browser, and waits until it takes requests. A start that is still under way is waited for again rather
-// than repeated, so no command starts a second client.
+// than repeated, so no command starts a second client. Every wait can be given up; the client is never ended.
 class DesktopMail : public MailAutomation
 {
 public:
@@ -28,6 +28,9 @@ public:
 
     std::shared_ptr<MailApplication> GetObject(const QString &className) override;
     std::shared_ptr<MailApplication> CreateObject(const QString &className) override;
+    QString clientName() const override { return m_clientName; }
+    void cancelWaits() override;
+    void allowWaits() override;
 
 private:
     struct Start
@@ -40,12 +43,16 @@ private:
     // The desktop's client, answering its handler's name; throws AppError when there is none this program
     // knows.
     std::shared_ptr<MailClient> desktopClient(const QString &className, QString &handler);
-    void start(MailClient &client, const QString &handler);
-    std::shared_ptr<MailApplication> waitUntilReady(const std::shared_ptr<MailClient> &client);
+    // Throws AppError when the client cannot be started here.
+    QString startableProgram(MailClient &client);
+    void start(MailClient &client, const QString &handler, const QStringList &arguments);
+    // Waits until the client just started takes requests, and answers how long its first calls may take.
+    int waitUntilReady(MailClient &client);
 
     std::unique_ptr<QtMailSystem> m_ownSystem;
     MailSystem m;
     MailHandlerLookup m_handler;
     // The last client started that has not been seen ready yet.
     Start m_start;
+    QString m_clientName;
 };

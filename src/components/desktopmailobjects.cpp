@@ -5,26 +5,36 @@
 
 namespace {
 
+using StartWith = std::function<void(const QString &folderAddress)>;
+
 class ClientFolder : public MailFolder
 {
 public:
-    ClientFolder(std::shared_ptr<MailClient> client, QString address, int callLimitMs)
-        : m_client(std::move(client)), m_address(std::move(address)), m_callLimitMs(callLimitMs)
+    ClientFolder(std::shared_ptr<MailClient> client, QString address, int callLimitMs, StartWith startWith)
+        : m_client(std::move(client)), m_address(std::move(address)), m_callLimitMs(callLimitMs),
+          m_startWith(std::move(startWith))
     { }
 
-    void Display() override { m_client->display(m_address, m_callLimitMs); }
+    void Display() override
+    {
+        if (const StartWith start = std::exchange(m_startWith, nullptr))
+            start(m_address);
+        else
+            m_client->display(m_address, m_callLimitMs);
+    }
 
 private:
     std::shared_ptr<MailClient> m_client;
     QString m_address;
     int m_callLimitMs;
+    StartWith m_startWith;
 };
 
 class ClientNameSpace : public MailNameSpace
 {
 public:
-    ClientNameSpace(std::shared_ptr<MailClient> client, int callLimitMs)
-        : m_client(std::move(client)), m_callLimitMs(callLimitMs)
+    ClientNameSpace(std::shared_ptr<MailClient> client, int callLimitMs, StartWith startWith)
+        : m_client(std::move(client)), m_callLimitMs(callLimitMs), m_startWith(std::move(startWith))
     { }
 
     // The clients keep no profiles or passwords of their own for others to log on with; showing a folder
@@ -37,7 +47,8 @@ public:
             && folderType != MailFolderType::Contacts)
             throw AppError(
                 ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
-        return std::make_shared<ClientFolder>(m_client, m_client->folderAddress(folderType), m_callLimitMs);
+        return std::make_shared<ClientFolder>(
+            m_client, m_client->folderAddress(folderType), m_callLimitMs, m_startWith);
     }
 
     // The user's mail client stays open.
@@ -46,13 +57,14 @@ public:
 private:
     std::shared_ptr<MailClient> m_client;
     int m_callLimitMs;
+    StartWith m_startWith;
 };
 
 class ClientApplication : public MailApplication
 {
 public:
-    ClientApplication(std::shared_ptr<MailClient> client, int callLimitMs)
-        : m_client(std::move(client)), m_callLimitMs(callLimitMs)
+    ClientApplication(std::shared_ptr<MailClient> client, int callLimitMs, StartWith startWith)
+        : m_client(std::move(client)), m_callLimitMs(callLimitMs), m_startWith(std::move(startWith))
     { }
 
     std::shared_ptr<MailNameSpace> GetNamespace(const QString &type) override
@@ -60,18 +72,19 @@ public:
         if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
             throw AppError(ErrorNumber::InvalidProcedureCall,
                 QStringLiteral("Invalid procedure call or argument: there is no namespace \"%1\"").arg(type));
-        return std::make_shared<ClientNameSpace>(m_client, m_callLimitMs);
+        return std::make_shared<ClientNameSpace>(m_client, m_callLimitMs, m_startWith);
     }
 
 private:
     std::shared_ptr<MailClient> m_client;
     int m_callLimitMs;
+    StartWith m_startWith;
 };
 
 } // namespace
 
 std::shared_ptr<MailApplication> makeMailClientApplication(
-    std::shared_ptr<MailClient> client, int callLimitMs)
+    std::shared_ptr<MailClient> client, int callLimitMs, StartWith startWith)
 {
-    return std::make_shared<ClientApplication>(std::move(client), callLimitMs);
+    return std::make_shared<ClientApplication>(std::move(client), callLimitMs, std::move(startWith));
 }

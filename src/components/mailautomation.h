@@ -46,4 +46,12 @@ public:
     virtual std::shared_ptr<MailApplication> GetObject(const QString &className) = 0;
     // Starts a new instance.
     virtual std::shared_ptr<MailApplication> CreateObject(const QString &className) = 0;
+
+    // The client that the calls wait for, as its users know it ("Thunderbird"), once a call has looked it up;
+    // empty before.
+    virtual QString clientName() const = 0;
+    // Gives up the wait under way and every later one until allowWaits(): the call throws AppError. The mail
+    // client is left as it is.
+    virtual void cancelWaits() = 0;
+    virtual void allowWaits() = 0;
 };

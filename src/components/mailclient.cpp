@@ -34,7 +34,7 @@ void MailClient::failTimedOut(int limitMs) const
 
 void MailClient::failInterrupted() const
 {
-    failCall(QStringLiteral("The request to %1 was given up because the program is closing").arg(name()));
+    failCall(QStringLiteral("The wait for %1 was cancelled; it was left as it is").arg(name()));
 }
 
 void MailClient::runCommand(const QStringList &arguments, int limitMs)

@@ -24,6 +24,15 @@ public:
     virtual bool isReady() { return isRunning(); }
     // Why the client cannot be started here, in words for the user; empty when it can.
     virtual QString startObstacle() { return {}; }
+    // Its program, started with a request, shows what was asked itself; a request handed on while it is still
+    // coming up would open a second window. Such a client is started only when a folder is shown, with the
+    // arguments for that folder, and asked nothing more until it is ready.
+    virtual bool startsWithRequest() const { return false; }
+    virtual QStringList startArguments(const QString &folderAddress) const
+    {
+        Q_UNUSED(folderAddress);
+        return {};
+    }
     // Looks a default folder up in the client's own files and answers the client's name for it; throws
     // AppError when the client has no such folder or no way to show it.
     virtual QString folderAddress(int folderType) = 0;

@@ -74,7 +74,7 @@ QString MailHandlerLookup::defaultHandler()
     case ProgramRun::TimedOut:
         cannotAsk(QStringLiteral("xdg-mime did not answer within %1 seconds").arg(LimitMs / 1000));
     case ProgramRun::Interrupted:
-        cannotAsk(QStringLiteral("the program is closing"));
+        cannotAsk(QStringLiteral("the wait for it was cancelled"));
     case ProgramRun::Finished:
         break;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,30 +71,79 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
-void readAvailable(int fd, QByteArray &output)
+void readAll(int fd, QByteArray &output)
 {
     char buffer[4096];
     ssize_t length;
-    while ((length = ::read(fd, buffer, sizeof(buffer))) > 0)
+    off_t offset = 0;
+    while ((length = ::pread(fd, buffer, sizeof(buffer), offset)) > 0) {
         output.append(buffer, length);
+        offset += length;
+    }
 }
+
+// Watches a program that was left running and reaps it when it ends, then goes; without it, the ended program
+// would stay behind as a zombie for as long as the browser runs.
+class LeftProgram : public QObject
+{
+public:
+    static void watch(pid_t pid, int processFd)
+    {
+        auto *left = new LeftProgram(pid, processFd);
+        left->reapIfEnded();
+    }
+
+private:
+    LeftProgram(pid_t pid, int processFd) : m_pid(pid), m_processFd(processFd)
+    {
+        if (processFd >= 0) {
+            m_ended = new QSocketNotifier(processFd, QSocketNotifier::Read, this);
+            connect(m_ended, &QSocketNotifier::activated, this, &LeftProgram::reapIfEnded);
+        } else {
+            auto *poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, &LeftProgram::reapIfEnded);
+            poll->start(LeftPollMs);
+        }
+    }
+    ~LeftProgram() override
+    {
+        if (m_processFd >= 0)
+            ::close(m_processFd);
+    }
+
+    void reapIfEnded()
+    {
+        if (m_reaped || ::waitpid(m_pid, nullptr, WNOHANG) != m_pid)
+            return;
+        m_reaped = true;
+        if (m_ended)
+            m_ended->setEnabled(false);
+        deleteLater();
+    }
+
+    static constexpr int LeftPollMs = 1000;
+    pid_t m_pid;
+    int m_processFd;
+    QSocketNotifier *m_ended = nullptr;
+    bool m_reaped = false;
+};
 
 } // namespace
 
-ProgramRun runProgram(const QString &program, const QStringList &arguments, int limitMs)
+ProgramRun runProgram(
+    const QString &program, const QStringList &arguments, int limitMs, const MailWaitCancel *cancel)
 {
     ProgramRun result;
-    int output[2];
-    if (::pipe2(output, O_CLOEXEC | O_NONBLOCK) != 0)
+    const int output = ::memfd_create("mail-program-output", MFD_CLOEXEC);
+    if (output < 0)
         return result;
-    const pid_t pid = SpawnSettings(output[1]).spawn(program, arguments);
-    ::close(output[1]);
+    const pid_t pid = SpawnSettings(output).spawn(program, arguments);
     if (pid <= 0) {
-        ::close(output[0]);
+        ::close(output);
         return result;
     }
 
-    MailWait wait(limitMs);
+    MailWait wait(limitMs, cancel);
     int status = 0;
     bool ended = false;
     const auto endIfOver = [&] {
@@ -102,9 +152,6 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, int 
             wait.finish();
         }
     };
-    QSocketNotifier outputReady(output[0], QSocketNotifier::Read);
-    QObject::connect(&outputReady, &QSocketNotifier::activated, &outputReady,
-        [&] { readAvailable(output[0], result.output); });
     // The process's own descriptor becomes readable when it ends; older kernels have none, so it is looked
     // for instead.
     const int processFd = int(::syscall(SYS_pidfd_open, pid, 0));
@@ -119,19 +166,18 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, int 
     }
     endIfOver();
     const MailWait::Outcome outcome = wait.exec();
+    exitReady.reset();
 
     if (!ended) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        LeftProgram::watch(pid, processFd);
         result.outcome = outcome == MailWait::Interrupted ? ProgramRun::Interrupted : ProgramRun::TimedOut;
     } else {
-        readAvailable(output[0], result.output);
+        if (processFd >= 0)
+            ::close(processFd);
+        readAll(output, result.output);
         result.outcome = ProgramRun::Finished;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    exitReady.reset();
-    if (processFd >= 0)
-        ::close(processFd);
-    ::close(output[0]);
+    ::close(output);
     return result;
 }

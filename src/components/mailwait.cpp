@@ -1,6 +1,12 @@
 #include "components/mailwait.h"
 
-MailWait::MailWait(int limitMs)
+void MailWaitCancel::cancel()
+{
+    m_cancelled = true;
+    emit cancelled();
+}
+
+MailWait::MailWait(int limitMs, const MailWaitCancel *cancel) : m_cancel(cancel)
 {
     m_limit.setSingleShot(true);
     m_limit.setInterval(limitMs);
@@ -8,6 +14,8 @@ MailWait::MailWait(int limitMs)
         m_timedOut = true;
         m_loop.quit();
     });
+    if (m_cancel)
+        QObject::connect(m_cancel, &MailWaitCancel::cancelled, &m_loop, &QEventLoop::quit);
 }
 
 void MailWait::finish()
@@ -18,10 +26,11 @@ void MailWait::finish()
 
 MailWait::Outcome MailWait::exec()
 {
-    if (!m_finished) {
+    if (!m_finished && !(m_cancel && m_cancel->isCancelled())) {
         m_limit.start();
-        // Returns early, with neither flag set, when the application is told to exit.
-        m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Returns early, with neither flag set, when the wait is cancelled or the application is told to
+        // exit.
+        m_loop.exec();
         m_limit.stop();
     }
     if (m_finished)

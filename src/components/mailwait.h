@@ -1,22 +1,41 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QObject>
 #include <QTimer>
 
-// A wait for a mail client that keeps the window alive: it runs the window's events, except the user's input,
-// until finish() is called or the time limit passes. Input that arrives meanwhile is handled after the wait,
-// so a second command cannot slip into the middle of the first.
+// Gives mail waits up: the one under way and every one after it, until allowed again. A command that the
+// user cancels, or whose window closes, ends at its next wait instead of waiting on.
+class MailWaitCancel : public QObject
+{
+    Q_OBJECT
+
+public:
+    void cancel();
+    void allow() { m_cancelled = false; }
+    bool isCancelled() const { return m_cancelled; }
+
+signals:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+// A wait for a mail client that keeps the window alive: it runs the window's events until finish() is called,
+// the time limit passes, the wait is cancelled or the program is told to end. What the user may do meanwhile
+// is the command's business: the mail command takes the window's input away while it waits.
 class MailWait
 {
 public:
     enum Outcome {
         Finished,
         TimedOut,
-        // The program is ending; every wait stops.
+        // Cancelled, or the program is ending; every wait stops.
         Interrupted,
     };
 
-    explicit MailWait(int limitMs);
+    explicit MailWait(int limitMs, const MailWaitCancel *cancel = nullptr);
 
     // Ends the wait; connect what is awaited here. Called before exec(), exec() returns at once.
     void finish();
@@ -25,6 +44,7 @@ public:
 private:
     QEventLoop m_loop;
     QTimer m_limit;
+    const MailWaitCancel *m_cancel;
     bool m_finished = false;
     bool m_timedOut = false;
 };

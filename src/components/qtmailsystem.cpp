@@ -12,9 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
 
 #include <unistd.h>
 
@@ -22,12 +28,12 @@ namespace {
 
 constexpr int BusQuestionMs = 2000;
 
-QDBusMessage awaitReply(
-    QDBusConnection &bus, const QDBusMessage &call, int limitMs, MailWait::Outcome &outcome)
+QDBusMessage awaitReply(QDBusConnection &bus, const QDBusMessage &call, int limitMs,
+    const MailWaitCancel &cancel, MailWait::Outcome &outcome)
 {
     // The bus gives up a little later than the wait, so that a late answer counts as a time-out.
     QDBusPendingCallWatcher watcher(bus.asyncCall(call, limitMs + 1000));
-    MailWait wait(limitMs);
+    MailWait wait(limitMs, &cancel);
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&wait] { wait.finish(); });
     if (watcher.isFinished())
         wait.finish();
@@ -39,7 +45,7 @@ QDBusMessage awaitReply(
 
 ProgramRun QtMailProcessRunner::run(const QString &program, const QStringList &arguments, int limitMs)
 {
-    return runProgram(program, arguments, limitMs);
+    return runProgram(program, arguments, limitMs, &m_cancel);
 }
 
 qint64 QtMailProcessRunner::startDetached(const QString &program, const QStringList &arguments)
@@ -71,8 +77,39 @@ bool QtMailProcessRunner::isRunning(qint64 processId)
 
 bool QtMailProcessRunner::pause(int ms)
 {
-    MailWait wait(ms);
+    MailWait wait(ms, &m_cancel);
     return wait.exec() != MailWait::Interrupted;
+}
+
+QString QtMailProcessRunner::programOf(qint64 processId)
+{
+    if (processId <= 0)
+        return {};
+    // The file itself can be seen only for one's own processes; the name it was started by, for any.
+    const QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(processId)).symLinkTarget();
+    if (!executable.isEmpty())
+        return executable;
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(processId));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return {};
+    return QFile::decodeName(commandLine.readAll().split('\0').value(0));
+}
+
+bool QtMailProcessRunner::hasFileOpenIn(qint64 processId, const QString &directory)
+{
+    // The kernel names open files by their real paths.
+    const QString real = QFileInfo(directory).canonicalFilePath();
+    if (processId <= 0 || real.isEmpty())
+        return false;
+    const QString prefix = real + QLatin1Char('/');
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(processId);
+    const QStringList entries
+        = QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (QFileInfo(descriptors + QLatin1Char('/') + entry).symLinkTarget().startsWith(prefix))
+            return true;
+    }
+    return false;
 }
 
 QString QtMailEnvironment::variable(const QString &name) const
@@ -140,7 +177,7 @@ bool QtMailClientChannels::busNameHasOwner(const QString &name)
         QStringLiteral("NameHasOwner"));
     call << name;
     MailWait::Outcome outcome;
-    const QDBusMessage reply = awaitReply(bus, call, BusQuestionMs, outcome);
+    const QDBusMessage reply = awaitReply(bus, call, BusQuestionMs, m_cancel, outcome);
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 
@@ -157,7 +194,7 @@ BusReply QtMailClientChannels::activateAction(const QString &service, const QStr
         service, objectPath, QStringLiteral("org.gtk.Actions"), QStringLiteral("Activate"));
     call << action << QVariant::fromValue(QList<QDBusVariant> {QDBusVariant(parameter)}) << QVariantMap();
     MailWait::Outcome outcome;
-    const QDBusMessage reply = awaitReply(bus, call, limitMs, outcome);
+    const QDBusMessage reply = awaitReply(bus, call, limitMs, m_cancel, outcome);
     if (outcome == MailWait::TimedOut)
         return {BusReply::TimedOut, {}};
     if (outcome == MailWait::Interrupted)
@@ -165,4 +202,77 @@ BusReply QtMailClientChannels::activateAction(const QString &service, const QStr
     if (reply.type() != QDBusMessage::ReplyMessage)
         return {BusReply::Failed, reply.errorMessage()};
     return {BusReply::Answered, {}};
+}
+
+namespace {
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+// Waits for the answer to a request; a window that has gone meanwhile answers nothing, and its error is kept
+// from the program's error log.
+template<typename Reply, typename Cookie>
+ReplyPtr<Reply> answer(
+    Reply *(*wait)(xcb_connection_t *, Cookie, xcb_generic_error_t **), xcb_connection_t *c, Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    ReplyPtr<Reply> reply(wait(c, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
+bool isViewable(xcb_connection_t *c, xcb_window_t window)
+{
+    const auto attributes = answer(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+qint64 processOf(xcb_connection_t *c, xcb_window_t window, xcb_atom_t pidAtom)
+{
+    const auto property = answer(
+        xcb_get_property_reply, c, xcb_get_property(c, false, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+    if (!property || property->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(property.get()) < 4)
+        return 0;
+    return *static_cast<const quint32 *>(xcb_get_property_value(property.get()));
+}
+
+QList<xcb_window_t> childrenOf(xcb_connection_t *c, xcb_window_t window)
+{
+    const auto tree = answer(xcb_query_tree_reply, c, xcb_query_tree(c, window));
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+} // namespace
+
+bool QtMailClientChannels::showsWindow(qint64 processId)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return true;
+    static constexpr char pidName[] = "_NET_WM_PID";
+    const auto pidAtom
+        = answer(xcb_intern_atom_reply, c, xcb_intern_atom(c, true, std::strlen(pidName), pidName));
+    if (!pidAtom || pidAtom->atom == XCB_ATOM_NONE)
+        return false;
+    // The program's windows are children of the root, or of the frames a window manager puts around them.
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QList<xcb_window_t> topLevels = childrenOf(c, screen->root);
+    for (const xcb_window_t topLevel : topLevels) {
+        if (!isViewable(c, topLevel))
+            continue;
+        QList<xcb_window_t> candidates {topLevel};
+        candidates += childrenOf(c, topLevel);
+        for (const xcb_window_t window : std::as_const(candidates)) {
+            if (processOf(c, window, pidAtom->atom) == processId && isViewable(c, window))
+                return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/mailsystem.h"
+#include "components/mailwait.h"
 
 #include <QElapsedTimer>
 
@@ -9,15 +10,20 @@
 class QtMailProcessRunner : public MailProcessRunner
 {
 public:
-    QtMailProcessRunner() { m_clock.start(); }
+    explicit QtMailProcessRunner(MailWaitCancel &cancel) : m_cancel(cancel) { m_clock.start(); }
 
     ProgramRun run(const QString &program, const QStringList &arguments, int limitMs) override;
     qint64 startDetached(const QString &program, const QStringList &arguments) override;
     bool isRunning(qint64 processId) override;
+    QString programOf(qint64 processId) override;
+    bool hasFileOpenIn(qint64 processId, const QString &directory) override;
     bool pause(int ms) override;
+    void cancelWaits() override { m_cancel.cancel(); }
+    void allowWaits() override { m_cancel.allow(); }
     qint64 now() override { return m_clock.elapsed(); }
 
 private:
+    MailWaitCancel &m_cancel;
     QElapsedTimer m_clock;
 };
 
@@ -40,20 +46,27 @@ public:
 class QtMailClientChannels : public MailClientChannels
 {
 public:
+    explicit QtMailClientChannels(const MailWaitCancel &cancel) : m_cancel(cancel) { }
+
     bool localSocketAnswers(const QString &path) override;
     bool hasSessionBus() override;
     bool busNameHasOwner(const QString &name) override;
     BusReply activateAction(const QString &service, const QString &objectPath, const QString &action,
         const QVariant &parameter, int limitMs) override;
+    bool showsWindow(qint64 processId) override;
+
+private:
+    const MailWaitCancel &m_cancel;
 };
 
 // All four, for the program's one DesktopMail.
 struct QtMailSystem
 {
-    QtMailProcessRunner runner;
+    MailWaitCancel cancel;
+    QtMailProcessRunner runner {cancel};
     QtMailEnvironment environment;
     QtMailClientFiles files;
-    QtMailClientChannels channels;
+    QtMailClientChannels channels {cancel};
 
     MailSystem parts() { return {runner, environment, files, channels}; }
 };

@@ -60,14 +60,31 @@ QString ThunderbirdMailClient::profileDirectory() const
         chosen->values.value("Path"), chosen->values.value("IsRelative", "1") == QLatin1String("1"));
 }
 
-bool ThunderbirdMailClient::isRunning()
+qint64 ThunderbirdMailClient::lockHolder()
 {
     const QString profile = profileDirectory();
     if (profile.isEmpty())
-        return false;
+        return 0;
     const QString lock = m.files.linkTarget(profile + QStringLiteral("/lock"));
     const qint64 processId = lock.section(QLatin1Char('+'), -1).toLongLong();
-    return lock.contains(QLatin1Char('+')) && processId > 0 && m.runner.isRunning(processId);
+    if (!lock.contains(QLatin1Char('+')) || processId <= 0 || !m.runner.isRunning(processId))
+        return 0;
+    // Process ids are reused: the lock's process must be a Thunderbird that has this profile open.
+    const QString program = m.runner.programOf(processId).section(QLatin1Char('/'), -1);
+    if (!program.startsWith(QLatin1String("thunderbird")) || !m.runner.hasFileOpenIn(processId, profile))
+        return 0;
+    return processId;
+}
+
+bool ThunderbirdMailClient::isRunning()
+{
+    return lockHolder() > 0;
+}
+
+bool ThunderbirdMailClient::isReady()
+{
+    const qint64 processId = lockHolder();
+    return processId > 0 && m.channels.showsWindow(processId);
 }
 
 QString ThunderbirdMailClient::folderAddress(int folderType)

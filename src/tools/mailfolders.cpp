@@ -3,6 +3,7 @@
 #include "components/mailautomation.h"
 #include "components/mousepointer.h"
 #include "core/apperror.h"
+#include "tools/mailwaitbox.h"
 #include "tools/toolstate.h"
 #include "tools/toolwindow.h"
 
@@ -32,10 +33,12 @@ template<typename Step> std::optional<AppError> failureOf(Step &&step)
 
 void MailFolders::OutlookLogon(const QString &folderName)
 {
-    // The window may go while the mail client is waited for (the program is closing); its report goes with
-    // it.
+    // The window may close while the mail client is waited for; its report goes with it.
     const QPointer<QWidget> window = m.window.widget();
     m.pointer.set(MousePointer::Hourglass);
+    m.mail.allowWaits();
+    std::optional<MailWaitBox> waitBox(
+        std::in_place, window, [this] { return m.mail.clientName(); }, [this] { m.mail.cancelWaits(); });
 
     // Attach to the running client, else start one. Neither failure is reported by itself; when both fail,
     // the start's failure is what the report below says, rather than only that there is no object.
@@ -61,10 +64,14 @@ void MailFolders::OutlookLogon(const QString &folderName)
                 OpenContacts();
 
             OutlookLogoff();
+            waitBox.reset();
             m.pointer.set(MousePointer::Default);
         },
         [&](const AppError &error) {
-            if (!window)
+            const bool windowClosed = waitBox && waitBox->windowClosed();
+            // The report box takes input again.
+            waitBox.reset();
+            if (!window || windowClosed)
                 return;
             m.pointer.set(MousePointer::Default);
             m.window.ErrMsgProc(ProcedureName, error);

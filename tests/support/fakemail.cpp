@@ -2,6 +2,9 @@
 
 #include "core/apperror.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
 
 class FakeFolder : public MailFolder
@@ -62,6 +65,26 @@ void FakeMailAutomation::record(const QString &call)
         onCall(call);
     if (!failingCall.isEmpty() && call.startsWith(failingCall))
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(call));
+}
+
+void FakeMailAutomation::cancelWaits()
+{
+    calls.append(QStringLiteral("cancelWaits"));
+    waitsCancelled = true;
+}
+
+void FakeMailAutomation::hang()
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (waitsCancelled)
+            loop.quit();
+    });
+    check.start(10);
+    if (!waitsCancelled)
+        loop.exec();
+    throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The wait for %1 was cancelled").arg(client));
 }
 
 std::shared_ptr<MailApplication> FakeMailAutomation::GetObject(const QString &className)

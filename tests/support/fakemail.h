@@ -15,11 +15,19 @@ class FakeMailAutomation : public MailAutomation
 public:
     std::shared_ptr<MailApplication> GetObject(const QString &className) override;
     std::shared_ptr<MailApplication> CreateObject(const QString &className) override;
+    QString clientName() const override { return client; }
+    void cancelWaits() override;
+    void allowWaits() override { waitsCancelled = false; }
 
     void record(const QString &call);
+    // Waits, as a call into a client that does not answer, until the waits are cancelled; then throws as the
+    // real calls do.
+    void hang();
 
     bool running = false;
     bool installed = true;
+    QString client = QStringLiteral("Claws Mail");
+    bool waitsCancelled = false;
     QString failingCall;
     QStringList calls;
     // Runs at every call, before it can fail.
@@ -48,7 +56,14 @@ public:
     ProgramRun run(const QString &program, const QStringList &arguments, int limitMs) override;
     qint64 startDetached(const QString &program, const QStringList &arguments) override;
     bool isRunning(qint64 processId) override { return livingProcesses.contains(processId); }
+    QString programOf(qint64 processId) override { return processPrograms.value(processId); }
+    bool hasFileOpenIn(qint64 processId, const QString &directory) override
+    {
+        return openDirectories.value(processId).contains(directory);
+    }
     bool pause(int ms) override;
+    void cancelWaits() override { closing = true; }
+    void allowWaits() override { closing = false; }
     qint64 now() override { return clock; }
 
     QString variable(const QString &name) const override { return variables.value(name); }
@@ -62,6 +77,7 @@ public:
     bool localSocketAnswers(const QString &path) override { return answeringSockets.contains(path); }
     bool hasSessionBus() override { return sessionBus; }
     bool busNameHasOwner(const QString &name) override { return sessionBus && busNames.contains(name); }
+    bool showsWindow(qint64 processId) override { return processesWithWindows.contains(processId); }
     BusReply activateAction(const QString &service, const QString &objectPath, const QString &action,
         const QVariant &parameter, int limitMs) override;
 
@@ -81,6 +97,10 @@ public:
     std::function<void(qint64 processId)> onStart;
     bool startFails = false;
     QSet<qint64> livingProcesses;
+    // What each process runs, the directories it has files open in, and which show a window.
+    QHash<qint64, QString> processPrograms;
+    QHash<qint64, QStringList> openDirectories;
+    QSet<qint64> processesWithWindows;
     QHash<QString, QByteArray> files;
     QSet<QString> directories;
     QHash<QString, QString> links;
@@ -90,7 +110,7 @@ public:
     QSet<QString> busNames;
     // What an action answers, by its name; otherwise it is answered.
     QHash<QString, BusReply> busReplies;
-    // Every wait stops, as when the program is closing.
+    // Every wait stops, as when the user cancels it or the window closes.
     bool closing = false;
 
 private:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
@@ -149,7 +150,82 @@ bool MailClientSession::waitForClawsMailLine(const QString &line, int timeoutMs)
     return true;
 }
 
-bool MailClientSession::startSessionBusForEvolution()
+QString MailClientSession::thunderbirdInstallHash()
+{
+    static QString known;
+    if (!known.isEmpty())
+        return known;
+    QTemporaryDir scratch;
+    QProcess thunderbird;
+    QProcessEnvironment environment = BrowserProcess::privateHomeEnvironment(scratch.path());
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    thunderbird.setProcessEnvironment(environment);
+    thunderbird.setStandardOutputFile(QProcess::nullDevice());
+    thunderbird.setStandardErrorFile(QProcess::nullDevice());
+    // A process group of its own, so that its helper processes end with it.
+    thunderbird.setChildProcessModifier([] { ::setpgid(0, 0); });
+    thunderbird.start(QStringLiteral("thunderbird"), {QStringLiteral("--headless")});
+    if (!scratch.isValid() || !thunderbird.waitForStarted(ToolMs)) {
+        m_error = QStringLiteral("cannot start thunderbird: ") + thunderbird.errorString();
+        return {};
+    }
+    const QString profiles = scratch.filePath(QStringLiteral(".thunderbird/profiles.ini"));
+    const auto installSection = [&] {
+        QFile file(profiles);
+        const QList<QByteArray> lines
+            = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("[Install") && line.trimmed().endsWith(']'))
+                return QString::fromLatin1(line.trimmed().mid(8).chopped(1));
+        }
+        return QString();
+    };
+    (void)QTest::qWaitFor([&] { return !installSection().isEmpty(); }, ClientStartMs);
+    known = installSection();
+    ::kill(-pid_t(thunderbird.processId()), SIGKILL);
+    thunderbird.waitForFinished(EndMs);
+    if (known.isEmpty())
+        m_error = QStringLiteral("Thunderbird did not name its install in %1").arg(profiles);
+    return known;
+}
+
+QString MailClientSession::thunderbirdProfile() const
+{
+    return m_home + QStringLiteral("/.thunderbird/test.default");
+}
+
+bool MailClientSession::setUpThunderbird()
+{
+    const QString hash = thunderbirdInstallHash();
+    if (hash.isEmpty())
+        return false;
+    const QByteArray install = "Default=test.default\nLocked=1\n";
+    const QByteArray localFolders = QFile::encodeName(thunderbirdProfile()) + "/Mail/Local Folders";
+    const QByteArray preferences = "user_pref(\"mail.accountmanager.accounts\", \"account1\");\n"
+                                   "user_pref(\"mail.accountmanager.localfoldersserver\", \"server1\");\n"
+                                   "user_pref(\"mail.account.account1.server\", \"server1\");\n"
+                                   "user_pref(\"mail.server.server1.type\", \"none\");\n"
+                                   "user_pref(\"mail.server.server1.hostname\", \"Local Folders\");\n"
+                                   "user_pref(\"mail.server.server1.name\", \"Local Folders\");\n"
+                                   "user_pref(\"mail.server.server1.userName\", \"nobody\");\n"
+                                   "user_pref(\"mail.server.server1.directory\", \""
+        + localFolders
+        + "\");\n"
+          "user_pref(\"mail.provider.suppress_dialog_on_startup\", true);\n"
+          "user_pref(\"mailnews.start_page.enabled\", false);\n"
+          "user_pref(\"mail.shell.checkDefaultClient\", false);\n"
+          "user_pref(\"mail.rights.override\", true);\n"
+          "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+          "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n";
+    return writeFile(m_home + QStringLiteral("/.thunderbird/profiles.ini"),
+               "[Profile0]\nName=test\nIsRelative=1\nPath=test.default\nDefault=1\n\n[Install"
+                   + hash.toLatin1() + "]\n" + install + "\n[General]\nStartWithLastProfile=1\nVersion=2\n")
+        && writeFile(
+            m_home + QStringLiteral("/.thunderbird/installs.ini"), "[" + hash.toLatin1() + "]\n" + install)
+        && writeFile(thunderbirdProfile() + QStringLiteral("/user.js"), preferences);
+}
+
+bool MailClientSession::startSessionBus()
 {
     const QString runtime = m_home + QStringLiteral("/runtime");
     if (!QDir().mkpath(runtime)
@@ -174,6 +250,13 @@ bool MailClientSession::startSessionBusForEvolution()
         m_error = QStringLiteral("the session bus did not start: ") + m_bus.errorString();
         return false;
     }
+    return true;
+}
+
+bool MailClientSession::startSessionBusForEvolution()
+{
+    if (!startSessionBus())
+        return false;
 
     QProcess settings;
     settings.setProcessEnvironment(environment());

@@ -38,7 +38,15 @@ public:
     // it started and the lines already waited for do not count.
     bool waitForClawsMailLine(const QString &line, int timeoutMs);
 
-    // A session bus of its own (as a desktop session has), with Evolution's first-start assistant turned off.
+    // Thunderbird with a profile of its own, named as this install's default, holding one Local Folders
+    // account and with its first-start pages off, so that no assistant opens.
+    bool setUpThunderbird();
+    QString thunderbirdProfile() const;
+
+    // A session bus of its own, as a desktop session has: Thunderbird takes the requests of its own command
+    // over it.
+    bool startSessionBus();
+    // The same, with Evolution's first-start assistant turned off.
     bool startSessionBusForEvolution();
     QString busAddress() const { return m_busAddress; }
 
@@ -46,6 +54,9 @@ public:
     QList<qint64> processesOf(const QString &program) const;
 
 private:
+    // The name this Thunderbird install gives itself in profiles.ini ("FDC34C9F024745EB"), which it writes on
+    // its first start: learnt once, from a start without a window in a home of its own.
+    QString thunderbirdInstallHash();
     QList<qint64> processesOfThisHome() const;
     bool writeFile(const QString &path, const QByteArray &bytes);
 

@@ -41,6 +41,10 @@ private slots:
     void startThatTakesTooLongFailsAndIsWaitedForNextTime();
     void clientThatCannotBeStartedIsReported_data();
     void clientThatCannotBeStartedIsReported();
+    void thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow_data();
+    void thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow();
+    void thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile_data();
+    void thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile();
 
     void eachClientShowsItsFoldersInItsRunningWindow_data();
     void eachClientShowsItsFoldersInItsRunningWindow();
@@ -54,6 +58,9 @@ private slots:
     void realRunnerRunsAProgramToItsEndOrItsTimeLimit();
     void realRunnerKeepsTheWindowsEventsRunningWhileItWaits();
     void realRunnerSeesADetachedProgramEnd();
+    void realRunnerLeavesAProgramRunningWhenItsWaitEnds_data();
+    void realRunnerLeavesAProgramRunningWhenItsWaitEnds();
+    void realRunnerSeesWhichProgramAProcessRunsAndWhatItHoldsOpen();
     void realChannelsSeeWhetherALocalSocketAnswers();
     void realChannelsCountABusyListenerAsAnswering();
 };
@@ -65,6 +72,17 @@ const QString ClassName = QStringLiteral("Outlook.Application");
 const QString XdgMimeRun
     = QStringLiteral("run /usr/bin/xdg-mime query default x-scheme-handler/mailto [10000]");
 const QString EvolutionFolders = Home + QStringLiteral("/.local/share/evolution/mail/local");
+const QString ThunderbirdProfile = Home + QStringLiteral("/.thunderbird/x1y2.default");
+const QString ThunderbirdProgram = QStringLiteral("/usr/lib/thunderbird/thunderbird-bin");
+
+// A Thunderbird process with its profile open, as its lock names it.
+void runThunderbird(FakeMailMachine &machine, qint64 processId, const QString &profile = ThunderbirdProfile)
+{
+    machine.links.insert(profile + QStringLiteral("/lock"), QStringLiteral("127.0.1.1:+%1").arg(processId));
+    machine.livingProcesses.insert(processId);
+    machine.processPrograms.insert(processId, ThunderbirdProgram);
+    machine.openDirectories[processId].append(profile);
+}
 
 QString clawsSocketIn(const QString &directory)
 {
@@ -96,8 +114,8 @@ void setUpClient(FakeMailMachine &machine, const QString &client, bool running)
             "[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\n"
             "Path=x1y2.default\nDefault=1\n");
         if (running) {
-            machine.links.insert(Home + QStringLiteral("/.thunderbird/x1y2.default/lock"), "127.0.1.1:+777");
-            machine.livingProcesses.insert(777);
+            runThunderbird(machine, 777);
+            machine.processesWithWindows.insert(777);
         }
     }
 }
@@ -282,8 +300,7 @@ void tst_DesktopMail::clientIsFoundWhereItKeepsItsState()
     if (!profiles.isEmpty())
         machine.putFile(Home + "/.thunderbird/profiles.ini", profiles);
     machine.answeringSockets.insert(place);
-    machine.links.insert(place, "127.0.1.1:+777");
-    machine.livingProcesses.insert(777);
+    runThunderbird(machine, 777, place.chopped(int(qstrlen("/lock"))));
     DesktopMail mail(machine.system());
 
     QCOMPARE(failureOf([&] { mail.GetObject(ClassName); }), QString());
@@ -386,10 +403,11 @@ void tst_DesktopMail::clientThatCannotBeStartedIsReported_data()
     QTest::newRow("does not start") << "Thunderbird"
                                     << "start fails"
                                     << "429: Thunderbird could not be started";
-    QTest::newRow("program closing")
+    // The user gave the wait up, or the window closed.
+    QTest::newRow("wait cancelled")
         << "Claws Mail"
         << "closing"
-        << "429: The start of Claws Mail was given up because the program is closing";
+        << "429: The wait for Claws Mail to start was cancelled; it goes on starting";
 }
 
 void tst_DesktopMail::clientThatCannotBeStartedIsReported()
@@ -406,7 +424,87 @@ void tst_DesktopMail::clientThatCannotBeStartedIsReported()
     machine.startFails = obstacle == "start fails";
     DesktopMail mail(machine.system());
 
-    QCOMPARE(failureOf([&] { mail.CreateObject(ClassName); }), failure);
+    // Thunderbird is started only when the folder to show is known.
+    QCOMPARE(failureOf([&] { openFolder(mail, 6); }), failure);
+}
+
+void tst_DesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow_data()
+{
+    QTest::addColumn<int>("folderType");
+    QTest::addColumn<QString>("request");
+
+    QTest::newRow("Inbox: its mail window") << 6 << "-mail";
+    QTest::newRow("Contacts: its address book") << 10 << "-addressbook";
+}
+
+void tst_DesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow()
+{
+    QFETCH(int, folderType);
+    QFETCH(QString, request);
+    FakeMailMachine machine;
+    setUpClient(machine, QStringLiteral("Thunderbird"), false);
+    // It locks its profile long before it takes requests; a request handed on meanwhile opens a second main
+    // window.
+    machine.onStart = [&](qint64 processId) {
+        machine.at(400, [&, processId] { runThunderbird(machine, processId); });
+        machine.at(2500, [&, processId] { machine.processesWithWindows.insert(processId); });
+    };
+    DesktopMail mail(machine.system());
+
+    openFolder(mail, folderType);
+
+    QCOMPARE(machine.log, QStringList({XdgMimeRun, "start /usr/bin/thunderbird " + request}));
+    QCOMPARE(machine.clock, 2500);
+    // Up and showing its window, it takes the next request.
+    openFolder(mail, 6);
+    QCOMPARE(machine.log.last(), "run /usr/bin/thunderbird -mail [5000]");
+    QCOMPARE(started(machine).size(), 1);
+}
+
+void tst_DesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("openDirectory");
+    QTest::addColumn<bool>("alive");
+    QTest::addColumn<bool>("running");
+
+    QTest::newRow("Thunderbird with its profile") << ThunderbirdProgram << ThunderbirdProfile << true << true;
+    QTest::newRow("Thunderbird started by its short name")
+        << "thunderbird" << ThunderbirdProfile << true << true;
+    // Its lock stays when it ends; the process id goes to the next program.
+    QTest::newRow("the lock's process id reused by another program")
+        << "/usr/bin/sleep" << QString() << true << false;
+    QTest::newRow("a Thunderbird of another profile")
+        << ThunderbirdProgram << Home + "/.thunderbird/other.default" << true << false;
+    QTest::newRow("a program that cannot be seen") << QString() << QString() << true << false;
+    QTest::newRow("the process ended") << ThunderbirdProgram << ThunderbirdProfile << false << false;
+}
+
+void tst_DesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, openDirectory);
+    QFETCH(bool, alive);
+    QFETCH(bool, running);
+    FakeMailMachine machine;
+    setUpClient(machine, QStringLiteral("Thunderbird"), true);
+    machine.processPrograms.insert(777, program);
+    machine.openDirectories.insert(777, {openDirectory});
+    if (!alive)
+        machine.livingProcesses.remove(777);
+    machine.onStart = [&](qint64 processId) {
+        runThunderbird(machine, processId);
+        machine.processesWithWindows.insert(processId);
+    };
+    DesktopMail mail(machine.system());
+
+    openFolder(mail, 6);
+
+    // A stale lock starts Thunderbird with the request rather than handing the request to a program that
+    // is not there.
+    QCOMPARE(machine.log.last(),
+        running ? "run /usr/bin/thunderbird -mail [5000]" : "start /usr/bin/thunderbird -mail");
+    QCOMPARE(started(machine).size(), running ? 0 : 1);
 }
 
 void tst_DesktopMail::eachClientShowsItsFoldersInItsRunningWindow_data()
@@ -499,9 +597,13 @@ void tst_DesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking_
                                                 << "queue" << 4
                                                 << "440: Claws Mail has no Outbox (a folder of the type "
                                                    "\"queue\") in /home/user/.claws-mail/folderlist.xml";
+    // Claws Mail has never been set up: it shows its setup window.
     QTest::newRow("Claws Mail without a folder list")
         << "Claws Mail"
-        << "folder list" << 6 << "440: Claws Mail has no folder list (/home/user/.claws-mail/folderlist.xml)";
+        << "folder list" << 6
+        << "440: Claws Mail isn't set up yet: its setup window is open. Once you have set it up, try again "
+           "(it "
+           "has no folder list /home/user/.claws-mail/folderlist.xml)";
     QTest::newRow("Evolution without its local Outbox")
         << "Evolution"
         << "Outbox" << 4
@@ -594,7 +696,8 @@ void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported()
 
 void tst_DesktopMail::realRunnerRunsAProgramToItsEndOrItsTimeLimit()
 {
-    QtMailProcessRunner runner;
+    MailWaitCancel cancel;
+    QtMailProcessRunner runner(cancel);
 
     const ProgramRun finished = runner.run("sh", {"-c", "printf found; exit 3"}, 5000);
     QCOMPARE(finished.outcome, ProgramRun::Finished);
@@ -611,7 +714,8 @@ void tst_DesktopMail::realRunnerRunsAProgramToItsEndOrItsTimeLimit()
 
 void tst_DesktopMail::realRunnerKeepsTheWindowsEventsRunningWhileItWaits()
 {
-    QtMailProcessRunner runner;
+    MailWaitCancel cancel;
+    QtMailProcessRunner runner(cancel);
     int ticks = 0;
     QTimer timer;
     timer.setInterval(20);
@@ -627,7 +731,8 @@ void tst_DesktopMail::realRunnerKeepsTheWindowsEventsRunningWhileItWaits()
 
 void tst_DesktopMail::realRunnerSeesADetachedProgramEnd()
 {
-    QtMailProcessRunner runner;
+    MailWaitCancel cancel;
+    QtMailProcessRunner runner(cancel);
 
     const qint64 quick = runner.startDetached("sh", {"-c", "exit 0"});
     QVERIFY(quick > 0);
@@ -643,9 +748,69 @@ void tst_DesktopMail::realRunnerSeesADetachedProgramEnd()
     QCOMPARE(runner.startDetached("/nonexistent/program", {}), 0);
 }
 
+void tst_DesktopMail::realRunnerLeavesAProgramRunningWhenItsWaitEnds_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("time limit") << false;
+    QTest::newRow("cancelled by the user or a closing window") << true;
+}
+
+void tst_DesktopMail::realRunnerLeavesAProgramRunningWhenItsWaitEnds()
+{
+    // What was asked may be the mail client itself, which the user goes on using.
+    QFETCH(bool, cancelled);
+    MailWaitCancel cancel;
+    QtMailProcessRunner runner(cancel);
+    QTemporaryDir directory;
+    const QString idFile = directory.filePath(QStringLiteral("id"));
+    if (cancelled)
+        QTimer::singleShot(200, &cancel, [&] { cancel.cancel(); });
+
+    const ProgramRun run = runner.run(
+        QStringLiteral("sh"), {"-c", "echo $$ > '" + idFile + "'; exec sleep 60"}, cancelled ? 60000 : 300);
+
+    QCOMPARE(run.outcome, cancelled ? ProgramRun::Interrupted : ProgramRun::TimedOut);
+    const auto leftId = [&] {
+        QFile ids(idFile);
+        return ids.open(QIODevice::ReadOnly) ? pid_t(ids.readAll().trimmed().toLongLong()) : 0;
+    };
+    QTRY_VERIFY(leftId() > 0);
+    const pid_t left = leftId();
+    QVERIFY(runner.isRunning(left));
+    if (cancelled) {
+        // Until allowed again, every wait ends at once.
+        QVERIFY(!runner.pause(60000));
+        cancel.allow();
+    }
+    QVERIFY(runner.pause(10));
+
+    // When it ends, it is reaped, not left as a zombie.
+    QCOMPARE(::kill(left, SIGTERM), 0);
+    QTRY_VERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(left)));
+}
+
+void tst_DesktopMail::realRunnerSeesWhichProgramAProcessRunsAndWhatItHoldsOpen()
+{
+    MailWaitCancel cancel;
+    QtMailProcessRunner runner(cancel);
+    QTemporaryDir directory;
+    QTemporaryDir elsewhere;
+    QFile held(directory.filePath(QStringLiteral(".parentlock")));
+    QVERIFY(held.open(QIODevice::WriteOnly));
+    const qint64 self = QCoreApplication::applicationPid();
+
+    QCOMPARE(runner.programOf(self), QCoreApplication::applicationFilePath());
+    QVERIFY(runner.hasFileOpenIn(self, directory.path()));
+    QVERIFY(!runner.hasFileOpenIn(self, elsewhere.path()));
+    held.close();
+    QVERIFY(!runner.hasFileOpenIn(self, directory.path()));
+    QCOMPARE(runner.programOf(0), QString());
+}
+
 void tst_DesktopMail::realChannelsSeeWhetherALocalSocketAnswers()
 {
-    QtMailClientChannels channels;
+    MailWaitCancel cancel;
+    QtMailClientChannels channels(cancel);
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("control"));
     QLocalServer server;
@@ -680,7 +845,8 @@ void tst_DesktopMail::realChannelsCountABusyListenerAsAnswering()
     }
     QVERIFY2(waiting.size() < 16, "the listener's queue never filled");
 
-    QVERIFY(QtMailClientChannels().localSocketAnswers(QFile::decodeName(path)));
+    MailWaitCancel cancel;
+    QVERIFY(QtMailClientChannels(cancel).localSocketAnswers(QFile::decodeName(path)));
 
     for (const int client : std::as_const(waiting))
         ::close(client);

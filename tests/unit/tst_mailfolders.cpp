@@ -5,7 +5,17 @@
 #include "tools/toolwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
 
 // The Mail commands around a mail client in memory: the order of the calls, what the window's three mail
 // variables hold afterwards, the busy pointer and the error report box.
@@ -27,6 +37,10 @@ private slots:
     void folderTextIsMatchedInAnyLetterCase();
     void otherFolderTextLogsOnAndOffWithoutAMessage_data();
     void otherFolderTextLogsOnAndOffWithoutAMessage();
+    void waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput_data();
+    void waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput();
+    void closingTheWindowEndsTheWaitAndCloses_data();
+    void closingTheWindowEndsTheWaitAndCloses();
 
 private:
     // Clicks a Mail button, as the toolbar and the Mail menu items do.
@@ -81,6 +95,38 @@ public:
 private:
     QWidget *m_window;
 };
+
+// The box that shows while a mail command waits, once it is on screen.
+QDialog *waitBox()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == QLatin1String("mailWaitBox") && window->isVisible())
+            return qobject_cast<QDialog *>(window);
+    }
+    return nullptr;
+}
+
+// The toolbar's button for a key, as the user clicks it.
+QToolButton *toolButton(QWidget *window, const QString &key)
+{
+    const QList<QAction *> actions = window->findChildren<QAction *>(key);
+    for (QAction *action : actions) {
+        const QObjectList shownBy = action->associatedObjects();
+        for (QObject *object : shownBy) {
+            if (auto *button = qobject_cast<QToolButton *>(object))
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+bool hasMenuOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+        [](QWidget *window) { return qobject_cast<QMenu *>(window) && window->isVisible(); });
+}
 
 } // namespace
 
@@ -302,6 +348,88 @@ void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
     QCOMPARE(f->browser()->state().moFolder, outbox);
     QVERIFY(!f->browser()->state().moNameSpace);
     QCOMPARE(f->components.pointer.value(), MousePointer::Default);
+}
+
+void tst_MailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput_data()
+{
+    QTest::addColumn<QString>("cancelBy");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("the Cancel button") << "Cancel";
+    QTest::newRow("closing the box") << "close";
+}
+
+void tst_MailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput()
+{
+    QFETCH(QString, cancelBy);
+    FakeMailAutomation &mail = f->components.mail;
+    mail.client = QStringLiteral("Thunderbird");
+    QString boxText;
+    bool menuOpened = true;
+    mail.onCall = [&](const QString &call) {
+        if (call != QLatin1String("Display 6"))
+            return;
+        QTRY_VERIFY(waitBox());
+        boxText = waitBox()->findChild<QLabel *>()->text();
+        // The window takes no input meanwhile: no menu opens, no second command starts.
+        QTest::keyClick(f->frame.get(), Qt::Key_M, Qt::AltModifier);
+        menuOpened = hasMenuOpen();
+        QTest::mouseClick(toolButton(f->frame.get(), QStringLiteral("tbrOutbox")), Qt::LeftButton);
+        if (cancelBy == "Esc")
+            QTest::keyClick(waitBox(), Qt::Key_Escape);
+        else if (cancelBy == "Cancel")
+            waitBox()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        else
+            waitBox()->close();
+        mail.hang();
+    };
+
+    click(QStringLiteral("tbrInbox"));
+
+    QCOMPARE(boxText, QStringLiteral("Waiting for Thunderbird…"));
+    QVERIFY(!menuOpened);
+    QCOMPARE(mail.calls, (QStringList {Attach, Namespace, Logon} + opening(6) + QStringList {"cancelWaits"}));
+    QCOMPARE(f->components.messageLog.shown,
+        QStringList {"OutlookLogon\r\n440     The wait for Thunderbird was cancelled"});
+    QVERIFY(!waitBox());
+    QCOMPARE(f->components.pointer.value(), MousePointer::Default);
+
+    // The next command waits again, and takes its input.
+    mail.onCall = nullptr;
+    click(QStringLiteral("tbrOutbox"));
+    QCOMPARE(mail.calls.mid(mail.calls.size() - 6), wholeCommand(4));
+}
+
+void tst_MailFolders::closingTheWindowEndsTheWaitAndCloses_data()
+{
+    QTest::addColumn<bool>("wholeProgram");
+    QTest::newRow("the browser window") << false;
+    QTest::newRow("the frame, and with it the program") << true;
+}
+
+void tst_MailFolders::closingTheWindowEndsTheWaitAndCloses()
+{
+    QFETCH(bool, wholeProgram);
+    FakeMailAutomation &mail = f->components.mail;
+    const QPointer<QWidget> subWindow = f->browser()->parentWidget();
+    QVERIFY(qobject_cast<QMdiSubWindow *>(subWindow.data()));
+    // Closed before the box shows, as the user may.
+    mail.onCall = [&](const QString &call) {
+        if (call != QLatin1String("Display 6"))
+            return;
+        if (wholeProgram)
+            f->frame->close();
+        else
+            subWindow->close();
+        mail.hang();
+    };
+
+    click(QStringLiteral("tbrInbox"));
+
+    QVERIFY(mail.calls.contains("cancelWaits"));
+    QCOMPARE(f->components.messageLog.shown, QStringList());
+    QVERIFY(!waitBox());
+    QTRY_VERIFY(!subWindow);
+    QCOMPARE(f->frame->isVisible(), !wholeProgram);
 }
 
 QTEST_MAIN(tst_MailFolders)
