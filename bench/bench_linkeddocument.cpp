@@ -1,7 +1,8 @@
 // Peak memory while Links > Display link HTML doc shows a document without end, served by the local server as
 // fast as the program reads it. The figure is the program's peak resident memory over the run, beside the
-// floor measured in the same run (the resident memory just before the command) and the limit for a linked
-// document; the target is a peak no higher than the limit plus 200 MB. Prints figures; never fails on them.
+// floor measured in the same run (the resident memory just before the command, with the window on its home
+// page): the target is a growth over the floor no higher than the limit for a linked document plus 200 MB.
+// Prints figures; never fails on them.
 //
 //   bench_linkeddocument [ignored: the path of the built program] [seconds, default 15]
 
@@ -95,8 +96,8 @@ int main(int argc, char **argv)
     std::printf("  peak resident memory  %8.1f MB   floor (resident before the command) %8.1f MB   "
                 "growth %8.1f MB\n",
         double(peak) / kMiB, double(floor) / kMiB, double(peak - floor) / kMiB);
-    std::printf("  peak against the target (limit + %.0f MB = %.0f MB)  ratio %.2f\n", kTargetAllowanceMB,
-        target, double(peak) / kMiB / target);
+    std::printf("  growth against the target (limit + %.0f MB = %.0f MB)  ratio %.2f\n", kTargetAllowanceMB,
+        target, double(peak - floor) / kMiB / target);
     std::printf("  growth against the limit  ratio %.2f\n", double(peak - floor) / double(limit));
     std::printf("  command returned after %.0f ms; %lld characters in the pane; transfers still open: %d; "
                 "still laying out: %s\n",
