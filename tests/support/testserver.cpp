@@ -251,8 +251,9 @@ void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const QString path = url.path();
     const bool headersOnly = request.method() == QHttpServerRequest::Method::Head;
     const bool slow = path == QLatin1StringView("/slow");
-    const bool endless = path == QLatin1StringView("/endless");
-    const bool silent = path == QLatin1StringView("/silent");
+    // A page given to setPage() or addDocument() comes before these two as well.
+    const bool endless = path == QLatin1StringView("/endless") && !m_documents.contains(path);
+    const bool silent = path == QLatin1StringView("/silent") && !m_documents.contains(path);
 
     // A slow response is held before the request is announced, so a listener may release it at once.
     if (slow)
