@@ -99,5 +99,7 @@ void BrowserCommands::saveHtmlDoc()
 }
 void BrowserCommands::restoreWebBrowser()
 {
+    // A Links command still waiting would otherwise switch to text view when its answer comes.
+    t.documents.endWaits();
     t.viewModes.restoreWebBrowser();
 }

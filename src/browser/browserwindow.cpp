@@ -78,7 +78,7 @@ void BrowserWindow::connectCommands()
     connect(&m_toolbar, &WebToolbar::buttonClick, this,
         [this](QAction *button) { m_dispatcher.buttonClick(button); });
     connect(&m_toolbar, &WebToolbar::restoreClicked, this,
-        [this] { m_guard.run([this] { m_viewModes.restoreWebBrowser(); }); });
+        [this] { m_guard.run([this] { m_commands.restoreWebBrowser(); }); });
     connect(&m_menus, &BrowserMenus::itemChosen, this,
         [this](const Command &command) { m_guard.run([this, &command] { chooseMenuItem(command); }); });
     connect(&m_menus, &BrowserMenus::optionsOpened, this,

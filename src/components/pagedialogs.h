@@ -37,6 +37,9 @@ public:
     void loadStarted();
     void loadFinished();
 
+    // A dialog is open: the page's script waits for its answer.
+    bool isOpen() const { return !m_open.isNull(); }
+
     static QString stopOffer() { return QStringLiteral("Don't let this site show any more dialogs"); }
 
 private:

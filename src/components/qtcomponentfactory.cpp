@@ -47,7 +47,7 @@ WebEngine *QtComponentFactory::createWebEngine(QWidget *window)
 
 InetTransfer *QtComponentFactory::createInetTransfer(QWidget *window)
 {
-    return new QtInetTransfer(window);
+    return new QtInetTransfer(EngineSettings::load().linkedDocumentLimit, window);
 }
 
 TextPane *QtComponentFactory::createTextPane(QWidget *window)

@@ -1,6 +1,8 @@
 #include "components/qtwebengine.h"
 
 #include "components/pagedialogs.h"
+#include "components/runawaypageguard.h"
+#include "components/stoppedpagebar.h"
 #include "core/apperror.h"
 #include "core/webaddress.h"
 
@@ -78,6 +80,12 @@ QWebEngineScript startPageScript(const EngineAge &age)
     return script;
 }
 
+AppError pageStopped()
+{
+    return AppError(ErrorNumber::ObjectDisconnected,
+        QStringLiteral("The page has stopped working and has no document to give. Refresh loads it again."));
+}
+
 } // namespace
 
 EngineAge QtWebEngine::engineAge()
@@ -94,10 +102,22 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     QWebEnginePage *page = m_view->page();
     page->scripts().insert(startPageScript(engineAge()));
 
+    m_runaway = new RunawayPageGuard(
+        page, [dialogs = QPointer<PageDialogs>(m_dialogs)] { return dialogs && dialogs->isOpen(); });
+    m_stoppedBar = new StoppedPageBar(m_view);
+    connect(m_stoppedBar, &StoppedPageBar::refreshClicked, this, &QtWebEngine::refresh);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+            rendererEnded(status, exitCode);
+        });
+
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogs->loadStarted();
         m_busy = true;
         m_reportedSinceLoadStart = false;
+        m_rendererGone = false;
+        m_stoppedBar->hide();
+        emit navigationStarted();
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &) {
         m_reportedSinceLoadStart = true;
@@ -119,6 +139,42 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
             if (download->page() == m_view->page() && !download->isSavePageDownload())
                 saveDownload(download);
         });
+}
+
+void QtWebEngine::setRunawayTimeLimit(int milliseconds)
+{
+    m_runaway->setTimeLimit(milliseconds);
+}
+
+void QtWebEngine::rendererEnded(int status, int exitCode)
+{
+    m_rendererGone = true;
+    QString how;
+    switch (m_runaway->rendererEnded()) {
+    case RunawayPageGuard::End::MadeAgain:
+        return;
+    case RunawayPageGuard::End::Stopped:
+        m_stoppedBar->showMessage(
+            QStringLiteral("The page was stopped: its script kept it busy and it did not "
+                           "answer. Refresh loads it again."));
+        return;
+    case RunawayPageGuard::End::Elsewhere:
+        break;
+    }
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        how = QStringLiteral("ended");
+        break;
+    case QWebEnginePage::KilledTerminationStatus:
+        how = QStringLiteral("was killed");
+        break;
+    default:
+        how = QStringLiteral("crashed (exit code %1), perhaps out of memory").arg(exitCode);
+        break;
+    }
+    m_stoppedBar->showMessage(
+        QStringLiteral("The page has stopped working: its renderer process %1. Refresh loads it again.")
+            .arg(how));
 }
 
 void QtWebEngine::saveDownload(QWebEngineDownloadRequest *download)
@@ -150,6 +206,10 @@ void QtWebEngine::load(const QString &address)
     const QUrl url = urlFromTypedAddress(address);
     m_dialogs->leavingPage();
     m_view->load(url);
+    m_runaway->check([view = m_view, url] {
+        if (view)
+            view->load(url);
+    });
 }
 
 void QtWebEngine::navigate(const QString &address)
@@ -162,7 +222,13 @@ void QtWebEngine::goBack()
     if (!m_view->history()->canGoBack())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
     m_dialogs->leavingPage();
+    const QWebEngineHistoryItem previous = m_view->history()->backItem();
     m_view->back();
+    // Going to the item, not back once more, in case the first step went through after all.
+    m_runaway->check([view = m_view, previous] {
+        if (view)
+            view->history()->goToItem(previous);
+    });
 }
 
 void QtWebEngine::goForward()
@@ -170,7 +236,12 @@ void QtWebEngine::goForward()
     if (!m_view->history()->canGoForward())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
     m_dialogs->leavingPage();
+    const QWebEngineHistoryItem next = m_view->history()->forwardItem();
     m_view->forward();
+    m_runaway->check([view = m_view, next] {
+        if (view)
+            view->history()->goToItem(next);
+    });
 }
 
 void QtWebEngine::goHome()
@@ -187,11 +258,17 @@ void QtWebEngine::refresh()
 {
     m_dialogs->leavingPage();
     m_view->reload();
+    m_runaway->check([view = m_view] {
+        if (view)
+            view->reload();
+    });
 }
 
 void QtWebEngine::stop()
 {
     m_view->stop();
+    // Stop ends loading, not a script: a page that a script holds is ended.
+    m_runaway->check({});
 }
 
 QString QtWebEngine::locationName() const
@@ -212,11 +289,15 @@ QVariant QtWebEngine::runScript(const QString &script)
         bool arrived = false;
         QVariant value;
     };
+    if (m_rendererGone)
+        throw pageStopped();
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
+    const QPointer<QtWebEngine> self(this);
     // The window may close while the answer is awaited; nothing of this object is touched after the wait.
     connect(m_view, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
     m_view->page()->runJavaScript(script, [answer, waiting](const QVariant &value) {
         answer->arrived = true;
         answer->value = value;
@@ -226,6 +307,8 @@ QVariant QtWebEngine::runScript(const QString &script)
     QTimer::singleShot(m_answerTimeLimitMs, &loop, &QEventLoop::quit);
     if (!answer->arrived)
         loop.exec();
+    if (!answer->arrived && self && m_rendererGone)
+        throw pageStopped();
     if (!answer->arrived)
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page did not answer in time."));
     return answer->value;

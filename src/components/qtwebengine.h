@@ -7,6 +7,8 @@
 #include <QPointer>
 
 class PageDialogs;
+class RunawayPageGuard;
+class StoppedPageBar;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -48,14 +50,20 @@ public:
 
     // How long the document operations wait for the engine's answer.
     void setAnswerTimeLimit(int milliseconds) { m_answerTimeLimitMs = milliseconds; }
+    // How long Stop and a navigation wait for a page to show that its renderer is not held by a script.
+    void setRunawayTimeLimit(int milliseconds);
 
 private:
     QVariant runScript(const QString &script);
     void saveDownload(QWebEngineDownloadRequest *download);
     void load(const QString &address);
+    void rendererEnded(int status, int exitCode);
 
     QPointer<QWebEngineView> m_view;
     PageDialogs *m_dialogs;
+    RunawayPageGuard *m_runaway;
+    StoppedPageBar *m_stoppedBar;
+    bool m_rendererGone = false;
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;

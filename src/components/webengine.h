@@ -33,7 +33,8 @@ public:
     virtual QString locationURL() const = 0;
 
     // The document: the body's markup and the addresses of its links. They wait for the engine's answer with
-    // a time limit, letting events run meanwhile.
+    // a time limit, letting events run meanwhile. A page whose renderer has ended throws at once, with
+    // ErrorNumber::ObjectDisconnected.
     virtual QString bodyInnerHtml() = 0;
     // The addresses of the page's first `count` links (all of them when it has fewer), in document order.
     virtual QStringList linkHrefs(qsizetype count) = 0;
@@ -59,4 +60,6 @@ signals:
     void navigateComplete2();
     // A file the page offered is being saved to the download directory; 0 to 100.
     void downloadProgress(int percent);
+    // The main frame started to load another page, or the same one again.
+    void navigationStarted();
 };

@@ -19,6 +19,8 @@ constexpr int ObjectDoesNotSupport = 438;
 constexpr int CannotCreateObject = 429;
 constexpr int MethodFailed = 440;
 constexpr int DialogCancelled = 32755;
+// The automation error of an object whose process has gone: here, a page whose renderer ended.
+constexpr int ObjectDisconnected = -2147417848;
 constexpr int ElementNotFound = 35601;
 constexpr int TransferTimedOut = 35761;
 constexpr int TransferFailed = 35764;

@@ -18,6 +18,11 @@ EngineSettings EngineSettings::load(const QString &filePath)
     settings.downloadDirectory = file.value(QStringLiteral("DownloadDirectory")).toString().trimmed();
     if (settings.downloadDirectory.isEmpty())
         settings.downloadDirectory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    bool isNumber = false;
+    const qint64 limitMiB
+        = file.value(QStringLiteral("LinkedDocumentLimitMiB")).toString().trimmed().toLongLong(&isNumber);
+    if (isNumber && limitMiB >= 1 && limitMiB <= MaxLinkedDocumentLimitMiB)
+        settings.linkedDocumentLimit = limitMiB * MiB;
     if (settings.homePage.isEmpty())
         settings.homePage = builtInHomePage();
     if (settings.searchPage.isEmpty())

@@ -11,10 +11,18 @@
 #include "tools/toolwindow.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace {
 
 const QString NoTextYet = QStringLiteral("You have not yet fetched HTML document or HTML document empty");
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    return bytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / MiB)
+                            : QStringLiteral("%1 bytes").arg(bytes);
+}
 
 } // namespace
 
@@ -28,8 +36,17 @@ void DocumentTools::displayCurrentHtmlDoc()
     resumeNext([this] { m.textPane.setText(QString()); });
     const WaitTickets::Ticket ticket = m_waits.take();
     QString body;
-    resumeNext([this, &body] { body = m.engine.bodyInnerHtml(); });
+    std::optional<AppError> failure;
+    resumeNext([this, &body, &failure] {
+        try {
+            body = m.engine.bodyInnerHtml();
+        } catch (...) {
+            failure = currentError();
+        }
+    });
     if (ticket.endIfStale())
+        return;
+    if (failure && reportStoppedPage(QStringLiteral("mnuLinksDisplayCurrHTMLDoc_Click"), *failure))
         return;
     showInTextView(body);
 }
@@ -52,6 +69,8 @@ void DocumentTools::listLinks()
             links = m.engine.linkHrefs(MaxListedLinks);
         } catch (...) {
             if (ticket.endIfStale())
+                return;
+            if (reportStoppedPage(QStringLiteral("mnuLinksListLinks_Click"), currentError()))
                 return;
             throw;
         }
@@ -90,11 +109,27 @@ void DocumentTools::displayLinkHtmlDoc()
     resumeNext([this] { m.window.showLinkPanel(); });
     resumeNext([this] { m.textPane.setText(QString()); });
     const WaitTickets::Ticket ticket = m_waits.take();
-    QString document;
+    InetTransfer::Document document;
     resumeNext([this, &document] { document = m.inet.openUrl(m.window.linkText()); });
     if (ticket.endIfStale())
         return;
-    showInTextView(document);
+    showInTextView(document.text);
+    if (document.cut)
+        resumeNext([this, &document] {
+            m.messages.show(
+                QStringLiteral("The linked document is larger than %1; only its first %1 are shown. "
+                               "The limit is LinkedDocumentLimitMiB in engine.ini.")
+                    .arg(sizeText(document.sizeLimit)));
+        });
+}
+
+bool DocumentTools::reportStoppedPage(const QString &procedureName, const AppError &error)
+{
+    if (error.number() != ErrorNumber::ObjectDisconnected)
+        return false;
+    resumeNext([this] { m.pointer.set(MousePointer::Default); });
+    resumeNext([this, &procedureName, &error] { m.window.ErrMsgProc(procedureName, error); });
+    return true;
 }
 
 void DocumentTools::showInTextView(const QString &text)

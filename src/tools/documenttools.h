@@ -2,6 +2,9 @@
 
 #include "tools/waittickets.h"
 
+#include <QString>
+
+class AppError;
 class CommonDialog;
 class InetTransfer;
 class MousePointer;
@@ -37,6 +40,9 @@ public:
     void displayLinkHtmlDoc();
     void printHtmlDoc();
     void saveHtmlDoc();
+    // Drops the answer a Links command waits for, and stops its transfer: the user went back to the browser
+    // view.
+    void endWaits() { m_waits.endAll(); }
 
     // The most links List links puts in the list.
     static constexpr int MaxListedLinks = 101;
@@ -46,6 +52,9 @@ private:
     void showInTextView(const QString &text);
     // Print and save need text in the pane; without it they say so. True when it was missing.
     bool reportNoText();
+    // A page whose renderer has ended has no document to give: the user is told so, rather than shown
+    // nothing. True when the error was that one and has been reported.
+    bool reportStoppedPage(const QString &procedureName, const AppError &error);
 
     Parts m;
     WaitTickets m_waits;

@@ -17,11 +17,20 @@ struct WaitTickets::Ticket::Shared
 WaitTickets::WaitTickets(WebEngine &engine, TextPane &textPane, InetTransfer &inet, MousePointer &pointer)
     : m_engine(engine), m_textPane(textPane), m_inet(inet), m_pointer(pointer),
       m_shared(std::make_shared<Ticket::Shared>())
-{ }
+{
+    m_navigation = QObject::connect(&m_engine, &WebEngine::navigationStarted, [this] { endAll(); });
+}
 
 WaitTickets::~WaitTickets()
 {
+    QObject::disconnect(m_navigation);
     m_shared->windowGone = true;
+}
+
+void WaitTickets::endAll()
+{
+    ++m_shared->latest;
+    resumeNext([this] { m_inet.cancel(); });
 }
 
 WaitTickets::Ticket WaitTickets::take()

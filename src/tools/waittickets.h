@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -19,10 +20,10 @@ public:
     class Ticket
     {
     public:
-        // True when the answer must be dropped: a later command took a ticket, the window went away, or it no
-        // longer shows the page and the view it showed when the ticket was taken. The pointer then goes back
-        // to default (a window that went away has done that in its close), and the caller ends at once
-        // without touching the window or itself, which may be gone.
+        // True when the answer must be dropped: a later command took a ticket, the waits were ended, the
+        // window went away, or it no longer shows the page and the view it showed when the ticket was taken.
+        // The pointer then goes back to default (a window that went away has done that in its close), and the
+        // caller ends at once without touching the window or itself, which may be gone.
         [[nodiscard]] bool endIfStale() const;
 
     private:
@@ -54,6 +55,9 @@ public:
     // The next ticket: every earlier one is stale from now on, and a transfer still running for one of them
     // is stopped.
     Ticket take();
+    // Makes every ticket stale and stops a transfer that runs for one: the user went back to the browser view
+    // or the page started to load another.
+    void endAll();
 
 private:
     WebEngine &m_engine;
@@ -61,4 +65,5 @@ private:
     InetTransfer &m_inet;
     MousePointer &m_pointer;
     std::shared_ptr<Ticket::Shared> m_shared;
+    QMetaObject::Connection m_navigation;
 };

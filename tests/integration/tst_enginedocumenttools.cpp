@@ -8,6 +8,7 @@
 #include "components/textpane.h"
 #include "realenginewindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -184,6 +185,72 @@ private slots:
             QVERIFY(w.c().ctlWebBrowser->widget()->isVisible());
             QVERIFY(!w.c().Text1->widget()->isVisible());
         }
+    }
+
+    // A server that accepts and never answers: going back to the browser view or to another page ends the
+    // fetch at once, and nothing switches to text view later.
+    void aSilentServerWhileTheUserLeaves_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("Restore web browser, menu") << "restore menu";
+        QTest::newRow("Restore web browser, picture") << "restore picture";
+        QTest::newRow("another page") << "navigate";
+    }
+
+    void aSilentServerWhileTheUserLeaves()
+    {
+        QFETCH(QString, meanwhile);
+
+        EngineWindow w;
+        w.start();
+        w.open("/links/3", "Links 3");
+        connect(&w.server, &TestServer::requestArrived, w.frame.get(), [&](const QString &path) {
+            if (path != QLatin1String("/silent"))
+                return;
+            if (meanwhile == "restore menu") {
+                w.trigger("mnuLinksRestoreWebBrowser");
+            } else if (meanwhile == "restore picture") {
+                w.browser()->findChild<QAbstractButton *>(QStringLiteral("picAnimation"))->click();
+            } else {
+                w.c().cboAddress->setEditText(w.server.url("/page/Other").toString());
+                QTest::keyClick(w.c().cboAddress, Qt::Key_Return);
+            }
+        });
+
+        w.displayLink(w.server.url("/silent").toString());
+
+        // The command is over: what it left is what stays.
+        QVERIFY(w.c().ctlWebBrowser->widget()->isVisible());
+        QVERIFY(!w.c().Text1->widget()->isVisible());
+        QVERIFY(!w.inTextView());
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
+        QCOMPARE(w.components->messageLog.shown, QStringList());
+        QCOMPARE(w.components->messageLog.untrapped, QStringList());
+        QTRY_COMPARE(w.server.silentConnections(), 0);
+        if (meanwhile == "navigate")
+            QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Other"), RealEngineWindow::LoadTimeoutMs);
+    }
+
+    // A document without end: its start up to the limit shows, a message says it was cut, and the transfer
+    // ends there.
+    void anEndlessDocumentShowsItsStartAndSaysItWasCut()
+    {
+        EngineWindow w;
+        w.start();
+        constexpr qint64 limit = 2 * 1024 * 1024;
+        qobject_cast<QtInetTransfer *>(w.c().ctlInet)->setSizeLimit(limit);
+
+        w.displayLink(w.server.url("/endless").toString());
+
+        QVERIFY(w.inTextView());
+        const QString text = w.pane().text();
+        QVERIFY(text.startsWith(QStringLiteral("an endless document, line 00000\r\n")));
+        QCOMPARE(text.size() - text.count(u'\r'), limit);
+        QCOMPARE(w.components->messageLog.shown,
+            QStringList {QStringLiteral("The linked document is larger than 2 MiB; only its first 2 MiB are "
+                                        "shown. The limit is LinkedDocumentLimitMiB in engine.ini.")});
+        QTRY_COMPARE(w.server.endlessStreams(), 0);
+        QCOMPARE(w.components->pointer.value(), MousePointer::Default);
     }
 
     void theWindowClosesWhileTheEngineIsAsked()

@@ -14,13 +14,13 @@ void FakeWebEngine::record(const QString &call)
 {
     calls.append(call);
     if (!failingCall.isEmpty() && call.startsWith(failingCall))
-        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(call));
+        throw AppError(failingNumber, QStringLiteral("%1 failed").arg(call));
 }
 
 void FakeWebEngine::failIfAsked(const QString &question) const
 {
     if (!failingCall.isEmpty() && question.startsWith(failingCall))
-        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("%1 failed").arg(question));
+        throw AppError(failingNumber, QStringLiteral("%1 failed").arg(question));
 }
 
 void FakeWebEngine::navigate(const QString &address)
@@ -44,7 +44,7 @@ void FakeWebEngine::complete(const QString &address, const QString &title, int f
     emit downloadComplete();
 }
 
-QString FakeInetTransfer::openUrl(const QString &address)
+InetTransfer::Document FakeInetTransfer::openUrl(const QString &address)
 {
     requested.append(address);
     const std::optional<QString> document
@@ -58,7 +58,9 @@ QString FakeInetTransfer::openUrl(const QString &address)
     }
     if (!document)
         throw AppError(ErrorNumber::TransferFailed, QStringLiteral("Host not found"));
-    return *document;
+    if (document->size() > sizeLimit)
+        return {document->left(sizeLimit), true, sizeLimit};
+    return {*document, false, sizeLimit};
 }
 
 void FakeWebEngine::findText(const QString &needle, bool backward)

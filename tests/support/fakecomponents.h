@@ -55,6 +55,7 @@ public:
 
     QStringList calls;
     QString failingCall; // a call with this name throws AppError
+    int failingNumber = ErrorNumber::MethodFailed; // with this number
     bool isBusy = false;
     QString name;
     QString url;
@@ -91,10 +92,12 @@ class FakeInetTransfer : public InetTransfer
     Q_OBJECT
 public:
     using InetTransfer::InetTransfer;
-    QString openUrl(const QString &address) override;
+    Document openUrl(const QString &address) override;
     void cancel() override { ++cancelCount; }
 
     QHash<QString, QString> documents;
+    // A document longer than this many characters comes back cut to it.
+    qint64 sizeLimit = 1024;
     QStringList requested;
     int cancelCount = 0;
     // Runs once while the next transfer waits, as events do for the real one; it may close the window, which

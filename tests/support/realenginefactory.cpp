@@ -19,7 +19,7 @@ WebEngine *RealEngineFactory::createWebEngine(QWidget *window)
 
 InetTransfer *RealEngineFactory::createInetTransfer(QWidget *window)
 {
-    return new QtInetTransfer(window);
+    return new QtInetTransfer(m_settings.linkedDocumentLimit, window);
 }
 
 TextPane *RealEngineFactory::createTextPane(QWidget *window)

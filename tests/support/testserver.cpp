@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kSlowHoldLimitMs = 20000;
 constexpr int kMaxLinks = 10000;
+// /endless keeps at most this much waiting in the socket, so the server grows no faster than the client
+// reads.
+constexpr qint64 kEndlessBacklog = 256 * 1024;
 
 const QByteArray kHtmlType = "text/html; charset=utf-8";
 const QByteArray kPlainTextType = "text/plain; charset=utf-8";
@@ -248,6 +251,9 @@ void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const QString path = url.path();
     const bool headersOnly = request.method() == QHttpServerRequest::Method::Head;
     const bool slow = path == QLatin1StringView("/slow");
+    // A page given to setPage() or addDocument() comes before these two as well.
+    const bool endless = path == QLatin1StringView("/endless") && !m_documents.contains(path);
+    const bool silent = path == QLatin1StringView("/silent") && !m_documents.contains(path);
 
     // A slow response is held before the request is announced, so a listener may release it at once.
     if (slow)
@@ -258,6 +264,14 @@ void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     m_requestedPaths.append(pathAndQuery);
     emit requestArrived(pathAndQuery);
 
+    if (endless && guard) {
+        startEndless(guard);
+        return;
+    }
+    if (silent && guard) {
+        m_silent.append(guard);
+        return;
+    }
     if (!slow && guard) {
         const auto added = m_documents.constFind(path);
         const Reply reply
@@ -282,6 +296,47 @@ void TestServer::answerHeldResponse(quint64 holdId)
     m_heldResponses.erase(it);
     if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState)
         held.socket->write(httpResponse(slowPage(), held.headersOnly));
+}
+
+int TestServer::endlessStreams() const
+{
+    return static_cast<int>(
+        std::count_if(m_endless.cbegin(), m_endless.cend(), [](const QPointer<QTcpSocket> &socket) {
+            return socket && socket->state() == QAbstractSocket::ConnectedState;
+        }));
+}
+
+int TestServer::silentConnections() const
+{
+    return static_cast<int>(
+        std::count_if(m_silent.cbegin(), m_silent.cend(), [](const QPointer<QTcpSocket> &socket) {
+            return socket && socket->state() == QAbstractSocket::ConnectedState;
+        }));
+}
+
+void TestServer::startEndless(QTcpSocket *socket)
+{
+    m_endless.append(socket);
+    socket->write(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nTransfer-Encoding: chunked\r\n"
+        "Cache-Control: no-store\r\n\r\n");
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, guard = QPointer<QTcpSocket>(socket)] {
+        if (guard)
+            sendEndless(guard);
+    });
+    sendEndless(socket);
+}
+
+void TestServer::sendEndless(QTcpSocket *socket)
+{
+    static const QByteArray chunk = [] {
+        QByteArray lines;
+        for (int i = 0; lines.size() < 64 * 1024 - 64; ++i)
+            lines += "an endless document, line " + QByteArray::number(i).rightJustified(5, '0') + '\n';
+        return QByteArray::number(lines.size(), 16) + "\r\n" + lines + "\r\n";
+    }();
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kEndlessBacklog)
+        socket->write(chunk);
 }
 
 void TestServer::addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body)

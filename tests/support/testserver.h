@@ -23,6 +23,8 @@ class QTcpSocket;
 //   /text/<name>    a text/plain document
 //   /download/<name> a 64 KiB file sent as an attachment named <name>
 //   /status/<code>  a small page answered with that status
+//   /endless        a text/plain document sent in chunks without end, as fast as the client reads it
+//   /silent         accepted and never answered
 //   a path given to setPage()  the HTML given with it
 //   anything else   404, titled "Not found"
 class TestServer : public QObject
@@ -41,6 +43,10 @@ public:
     bool waitForRequest(const QString &path, int timeoutMs = 10000);
 
     void releaseSlow();
+    // Connections of /endless still sending.
+    int endlessStreams() const;
+    // Connections of /silent the client still holds open.
+    int silentConnections() const;
     // Serves `html` at `path` from now on (before the fixtures above).
     void setPage(const QString &path, const QByteArray &html)
     {
@@ -63,6 +69,8 @@ private:
     void handleRequest(const QHttpServerRequest &request, QTcpSocket *socket);
     void holdSlowResponse(QTcpSocket *socket, bool headersOnly);
     void answerHeldResponse(quint64 holdId);
+    void startEndless(QTcpSocket *socket);
+    void sendEndless(QTcpSocket *socket);
     bool hasRequestFor(const QString &path) const;
 
     QAbstractHttpServer *m_http = nullptr;
@@ -71,4 +79,6 @@ private:
     std::map<quint64, HeldResponse> m_heldResponses;
     quint64 m_lastHoldId = 0;
     QHash<QString, std::pair<QByteArray, QByteArray>> m_documents; // path: content type, body
+    QList<QPointer<QTcpSocket>> m_endless;
+    QList<QPointer<QTcpSocket>> m_silent;
 };

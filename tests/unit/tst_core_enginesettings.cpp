@@ -1,4 +1,4 @@
-// The engine's home and search pages from engine.ini.
+// The engine settings from engine.ini: home and search pages, the linked-document limit.
 
 #include "core/enginesettings.h"
 
@@ -47,6 +47,38 @@ private slots:
         const EngineSettings settings = EngineSettings::load(path);
         QCOMPARE(settings.homePage, home);
         QCOMPARE(settings.searchPage, search);
+    }
+
+    void linkedDocumentLimitIsWholeMebibytesWithinBounds_data()
+    {
+        constexpr qint64 MiB = EngineSettings::MiB;
+        const qint64 byDefault = EngineSettings::DefaultLinkedDocumentLimitMiB * MiB;
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("unset") << QByteArray("[Engine]\nHomePage=http://h.test/\n") << byDefault;
+        QTest::newRow("set") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=8\n") << 8 * MiB;
+        QTest::newRow("spaces") << QByteArray("[Engine]\nLinkedDocumentLimitMiB= 2 \n") << 2 * MiB;
+        QTest::newRow("largest") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=1024\n") << 1024 * MiB;
+        QTest::newRow("too large") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=1025\n") << byDefault;
+        QTest::newRow("overflowing") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=99999999999999999999\n")
+                                     << byDefault;
+        QTest::newRow("zero") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=0\n") << byDefault;
+        QTest::newRow("negative") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=-5\n") << byDefault;
+        QTest::newRow("not a number") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=lots\n") << byDefault;
+        QTest::newRow("with a unit") << QByteArray("[Engine]\nLinkedDocumentLimitMiB=8M\n") << byDefault;
+    }
+
+    void linkedDocumentLimitIsWholeMebibytesWithinBounds()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(qint64, limit);
+        QTemporaryDir directory;
+        const QString path = directory.filePath("engine.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QCOMPARE(EngineSettings::load(path).linkedDocumentLimit, limit);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "components/mousepointer.h"
 #include "testfiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -117,6 +118,11 @@ private slots:
     void listLinksFailureGoesToWhoStartedIt();
     void aCommandThatWaitsYieldsToWhatCameMeanwhile_data();
     void aCommandThatWaitsYieldsToWhatCameMeanwhile();
+    void restoreOrANavigationEndsACommandThatWaitsInBrowserView_data();
+    void restoreOrANavigationEndsACommandThatWaitsInBrowserView();
+    void aLinkedDocumentOverTheLimitShowsItsStartAndSaysSo();
+    void aStoppedPageIsReportedByTheTextCommands_data();
+    void aStoppedPageIsReportedByTheTextCommands();
 
     void printAndSaveNeedText_data();
     void printAndSaveNeedText();
@@ -409,6 +415,133 @@ void TestDocumentTools::aCommandThatWaitsYieldsToWhatCameMeanwhile()
         QCOMPARE(f.frame->focusWidget(), f.textPane()->widget());
     if (waiting == "link")
         QVERIFY(inet->cancelCount > 0);
+}
+
+void TestDocumentTools::restoreOrANavigationEndsACommandThatWaitsInBrowserView_data()
+{
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("meanwhile");
+
+    // Started in browser view, the waiting command leaves the views as they were until its answer comes.
+    for (const char *waiting : {"link", "current", "list"}) {
+        for (const char *meanwhile : {"Restore menu item", "Restore button", "Restore picture", "navigation"})
+            QTest::addRow("%s, %s", waiting, meanwhile) << waiting << meanwhile;
+    }
+}
+
+void TestDocumentTools::restoreOrANavigationEndsACommandThatWaitsInBrowserView()
+{
+    QFETCH(QString, waiting);
+    QFETCH(QString, meanwhile);
+
+    BrowserFixture f;
+    startOnAPage(f);
+    FakeWebEngine *engine = f.engine();
+    FakeInetTransfer *inet = f.components.inet;
+    engine->body = QStringLiteral("<p>body</p>");
+    engine->links = addresses(2);
+    inet->documents = {{QStringLiteral("http://example.test/doc"), QStringLiteral("doc")}};
+    f.controls().cboLinksList->setEditText(QStringLiteral("http://example.test/doc"));
+    QVERIFY(shown(f, engine->widget()));
+
+    const std::function<void()> interruption = [&] {
+        if (meanwhile == "Restore menu item")
+            item(f, "mnuLinksRestoreWebBrowser")->trigger();
+        else if (meanwhile == "Restore button")
+            f.controls().Buttons.item(QStringLiteral("tbrRestoreWebBrowser"))->trigger();
+        else if (meanwhile == "Restore picture")
+            f.browser()->findChild<QAbstractButton *>(QStringLiteral("picAnimation"))->click();
+        else
+            emit engine->navigationStarted();
+    };
+    if (waiting == "link") {
+        inet->whileWaiting = interruption;
+        displayLink(f);
+    } else if (waiting == "current") {
+        engine->whileAnswering = interruption;
+        displayCurrent(f);
+    } else {
+        engine->whileAnswering = interruption;
+        listLinks(f);
+    }
+
+    QVERIFY(shown(f, engine->widget()));
+    QVERIFY(!shown(f, f.textPane()->widget()));
+    QVERIFY(!inTextView(f));
+    QCOMPARE(f.textPane()->text(), QString());
+    QCOMPARE(listed(f), QStringList());
+    QCOMPARE(f.components.pointer.value(), MousePointer::Default);
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+    if (waiting == "link")
+        QVERIFY(inet->cancelCount > 0);
+}
+
+void TestDocumentTools::aLinkedDocumentOverTheLimitShowsItsStartAndSaysSo()
+{
+    BrowserFixture f;
+    startOnAPage(f);
+    f.components.inet->sizeLimit = 10;
+    f.components.inet->documents
+        = {{QStringLiteral("http://example.test/big"), QStringLiteral("0123456789abc")},
+            {QStringLiteral("http://example.test/small"), QStringLiteral("0123456789")}};
+
+    f.controls().cboLinksList->setEditText(QStringLiteral("http://example.test/big"));
+    displayLink(f);
+
+    QCOMPARE(f.textPane()->text(), QStringLiteral("0123456789"));
+    QVERIFY(inTextView(f));
+    QCOMPARE(f.components.messageLog.shown,
+        QStringList {
+            QStringLiteral("The linked document is larger than 10 bytes; only its first 10 bytes are "
+                           "shown. The limit is LinkedDocumentLimitMiB in engine.ini.")});
+    QCOMPARE(f.components.pointer.value(), MousePointer::Default);
+
+    f.components.messageLog.shown.clear();
+    f.controls().cboLinksList->setEditText(QStringLiteral("http://example.test/small"));
+    displayLink(f);
+    QCOMPARE(f.textPane()->text(), QStringLiteral("0123456789"));
+    QCOMPARE(f.components.messageLog.shown, QStringList());
+}
+
+void TestDocumentTools::aStoppedPageIsReportedByTheTextCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("viaToolbar");
+    QTest::addColumn<QString>("report");
+
+    const QString current
+        = QStringLiteral("mnuLinksDisplayCurrHTMLDoc_Click\r\n-2147417848     BodyInnerHtml failed");
+    const QString list = QStringLiteral("mnuLinksListLinks_Click\r\n-2147417848     LinkHrefs failed");
+    QTest::newRow("Display current doc, menu") << "current" << false << current;
+    QTest::newRow("Display current doc, toolbar") << "current" << true << current;
+    QTest::newRow("List links, menu") << "list" << false << list;
+    QTest::newRow("List links, toolbar") << "list" << true << list;
+}
+
+void TestDocumentTools::aStoppedPageIsReportedByTheTextCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, viaToolbar);
+    QFETCH(QString, report);
+
+    BrowserFixture f;
+    startOnAPage(f);
+    f.engine()->failingCall
+        = command == "current" ? QStringLiteral("BodyInnerHtml") : QStringLiteral("LinkHrefs");
+    f.engine()->failingNumber = ErrorNumber::ObjectDisconnected;
+
+    if (command == "current")
+        displayCurrent(f, viaToolbar);
+    else
+        listLinks(f, viaToolbar);
+
+    QCOMPARE(f.components.messageLog.shown, QStringList {report});
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+    QVERIFY(shown(f, f.engine()->widget()));
+    QVERIFY(!inTextView(f));
+    QCOMPARE(listed(f), QStringList());
+    QCOMPARE(f.components.pointer.value(), MousePointer::Default);
 }
 
 void TestDocumentTools::printAndSaveNeedText_data()
