@@ -49,6 +49,7 @@ private:
     QVariant runScript(const QString &script);
     void saveDownload(QWebEngineDownloadRequest *download);
     void load(const QString &address);
+    void leavePage();
 
     QPointer<QWebEngineView> m_view;
     PageDialogs *m_dialogs;
