@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-unit bench fuzz install clean format
+.PHONY: all deps configure build run test test-unit test-debian13 bench fuzz install clean format
 
 all: build
 
@@ -22,6 +22,10 @@ run: build
 
 test: build
 	@./scripts/run-tests $(BUILD_DIR)
+
+# `make test` again in a Debian 13 chroot kept under /var/cache/tarnwick (made on first use; needs root or sudo).
+test-debian13:
+	@./scripts/test-debian13
 
 test-unit: build
 	ctest --test-dir $(BUILD_DIR) -L unit --output-on-failure

@@ -72,22 +72,17 @@ void PageDialogs::leavingPage()
 {
     // A page that has shown dialogs may be in a loop of them: it waits in each, and cannot be left while it
     // waits.
-    if (m_open || !m_sites.isEmpty()) {
+    if (m_open || !m_sites.isEmpty())
         m_leaving = true;
-        m_nextLoadStarted = false;
-    }
     m_sites.clear();
     closeOpenDialog();
 }
 
-void PageDialogs::loadStarted()
+void PageDialogs::loadEnded(bool stopped)
 {
-    m_nextLoadStarted = true;
-}
-
-void PageDialogs::loadFinished()
-{
-    if (m_nextLoadStarted)
+    // Whether a load started after the user left is not asked: some engines report a navigation that starts
+    // while the previous page still loads without a start of its own.
+    if (!stopped)
         m_leaving = false;
 }
 

@@ -33,9 +33,10 @@ public:
 
     // The user sends the view to another page (address, home, search, back, forward, refresh).
     void leavingPage();
-    // The view's loads: once a load that started after the user left a page has ended, that page is gone.
-    void loadStarted();
-    void loadFinished();
+    // A load of the view ended. Once one has ended with its page shown (loaded or failed) after the user left
+    // a page, that page is gone. A load that was stopped before showing its page, by the user or by the
+    // navigation that replaced it, leaves the page being left where it was.
+    void loadEnded(bool stopped);
 
     // A dialog is open: the page's script waits for its answer.
     bool isOpen() const { return !m_open.isNull(); }
@@ -56,7 +57,6 @@ private:
     QPointer<QWidget> m_window;
     QHash<QString, SiteDialogs> m_sites; // by origin, since the user last navigated
     QPointer<QDialog> m_open;
-    // The page being left may still call for dialogs until the next load has started and ended.
+    // The page being left may still call for dialogs until the next page is shown.
     bool m_leaving = false;
-    bool m_nextLoadStarted = false;
 };

@@ -14,6 +14,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -112,7 +113,6 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         });
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        m_dialogs->loadStarted();
         m_busy = true;
         m_reportedSinceLoadStart = false;
         m_rendererGone = false;
@@ -125,8 +125,11 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         // the event after that call has returned.
         QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
     });
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_dialogs->loadEnded(info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
+    });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_dialogs->loadFinished();
         m_busy = false;
         // A reload or a repeated address keeps the address, so no change was announced for it.
         if (ok && !m_reportedSinceLoadStart)
@@ -201,10 +204,19 @@ QWidget *QtWebEngine::widget()
     return m_view;
 }
 
+void QtWebEngine::leavePage()
+{
+    m_dialogs->leavingPage();
+    // A navigation that starts while the previous page still loads may share that load's start and end
+    // (Qt 6.8 reports one pair for both), so the start that resets this may never come; the navigation resets
+    // it.
+    m_reportedSinceLoadStart = false;
+}
+
 void QtWebEngine::load(const QString &address)
 {
     const QUrl url = urlFromTypedAddress(address);
-    m_dialogs->leavingPage();
+    leavePage();
     m_view->load(url);
     m_runaway->check([view = m_view, url] {
         if (view)
@@ -221,7 +233,7 @@ void QtWebEngine::goBack()
 {
     if (!m_view->history()->canGoBack())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
-    m_dialogs->leavingPage();
+    leavePage();
     const QWebEngineHistoryItem previous = m_view->history()->backItem();
     m_view->back();
     // Going to the item, not back once more, in case the first step went through after all.
@@ -235,7 +247,7 @@ void QtWebEngine::goForward()
 {
     if (!m_view->history()->canGoForward())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
-    m_dialogs->leavingPage();
+    leavePage();
     const QWebEngineHistoryItem next = m_view->history()->forwardItem();
     m_view->forward();
     m_runaway->check([view = m_view, next] {
@@ -256,7 +268,7 @@ void QtWebEngine::goSearch()
 
 void QtWebEngine::refresh()
 {
-    m_dialogs->leavingPage();
+    leavePage();
     m_view->reload();
     m_runaway->check([view = m_view] {
         if (view)

@@ -58,6 +58,7 @@ private:
     void saveDownload(QWebEngineDownloadRequest *download);
     void load(const QString &address);
     void rendererEnded(int status, int exitCode);
+    void leavePage();
 
     QPointer<QWebEngineView> m_view;
     PageDialogs *m_dialogs;

@@ -2,15 +2,26 @@
 
 #include <QLocale>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
-// Stable release of Chromium 94, from when a new major version came every four weeks or so (a little more
-// with the breaks at the year's end: 31 days on average up to version 131); before it, every six weeks.
-constexpr int MonthlyFromMajor = 94;
-const QDate MonthlyFromDate(2021, 9, 21);
-constexpr double DaysPerMajorSince = 31.0;
+struct Release
+{
+    int major;
+    QDate stable; // the stable release's day
+};
+
+// Stable releases that the other versions' days are read between. Since version 94 a new major version comes
+// every four weeks or so, with a longer break at the year's end, so a straight line through versions 94 and
+// 131 is up to five weeks off in winter; these points keep every version within three weeks.
+const Release KnownReleases[]
+    = {{80, QDate(2020, 2, 4)}, {94, QDate(2021, 9, 21)}, {108, QDate(2022, 11, 29)},
+        {109, QDate(2023, 1, 10)}, {120, QDate(2023, 12, 5)}, {121, QDate(2024, 1, 23)},
+        {131, QDate(2024, 11, 12)}, {132, QDate(2025, 1, 14)}, {138, QDate(2025, 6, 24)}};
+// Beyond the known points: six-weekly before the first, about monthly after the last.
 constexpr double DaysPerMajorBefore = 42.5;
+constexpr double DaysPerMajorAfter = 31.0;
 
 } // namespace
 
@@ -20,9 +31,20 @@ QDate EngineAge::chromiumReleaseDate(const QString &version)
     const int major = version.section(QLatin1Char('.'), 0, 0).toInt(&isNumber);
     if (!isNumber || major <= 0)
         return {};
-    const int majorsAfter = major - MonthlyFromMajor;
-    const double days = majorsAfter >= 0 ? majorsAfter * DaysPerMajorSince : majorsAfter * DaysPerMajorBefore;
-    return MonthlyFromDate.addDays(qint64(std::lround(days)));
+    const Release &first = KnownReleases[0];
+    if (major <= first.major)
+        return first.stable.addDays(qint64(std::lround((major - first.major) * DaysPerMajorBefore)));
+    for (std::size_t i = 1; i < std::size(KnownReleases); ++i) {
+        const Release &before = KnownReleases[i - 1];
+        const Release &after = KnownReleases[i];
+        if (major <= after.major) {
+            const double daysPerMajor
+                = double(before.stable.daysTo(after.stable)) / (after.major - before.major);
+            return before.stable.addDays(qint64(std::lround((major - before.major) * daysPerMajor)));
+        }
+    }
+    const Release &last = KnownReleases[std::size(KnownReleases) - 1];
+    return last.stable.addDays(qint64(std::lround((major - last.major) * DaysPerMajorAfter)));
 }
 
 QDate EngineAge::buildDate()

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LoadTimeoutMs = RealEngineWindow::LoadTimeoutMs;
@@ -33,6 +35,38 @@ struct EngineWindow : RealEngineWindow
 
     QStringList addressList() const { return itemsOf(c().cboAddress); }
 };
+
+// One event of the engine as the window receives it, with what the engine said at that moment.
+struct EngineEvent
+{
+    QString name;
+    bool busy = false;
+    QString address;
+};
+
+// Writes down the engine's two events from the moment it is made.
+class EngineEventLog
+{
+public:
+    explicit EngineEventLog(WebEngine *engine)
+    {
+        QObject::connect(engine, &WebEngine::navigateComplete2, &m_context, [this, engine] {
+            events.append({QStringLiteral("NavigateComplete2"), engine->busy(), engine->locationURL()});
+        });
+        QObject::connect(engine, &WebEngine::downloadComplete, &m_context, [this, engine] {
+            events.append({QStringLiteral("DownloadComplete"), engine->busy(), engine->locationURL()});
+        });
+    }
+
+    QList<EngineEvent> events;
+
+private:
+    QObject m_context;
+};
+
+// A page that keeps loading while the server holds its image back.
+const QByteArray StalledPage
+    = "<html><head><title>Stalled</title></head><body><img src=\"/slow\"></body></html>";
 
 } // namespace
 
@@ -167,6 +201,81 @@ private slots:
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().first().toInt(), 100);
         QVERIFY(w.components->messageLog.untrapped.isEmpty());
+    }
+
+    void theEnginesEventsComeInTheOrderTheWindowExpects_data()
+    {
+        QTest::addColumn<QString>("first"); // loaded before the action; "/stalled" is still loading
+        QTest::addColumn<QString>("action"); // "navigate" to `target`, or "refresh"
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("navigation") << "/page/One"
+                                    << "navigate"
+                                    << "/page/Two"
+                                    << "Two";
+        QTest::newRow("refresh") << "/page/One"
+                                 << "refresh"
+                                 << "/page/One"
+                                 << "One";
+        QTest::newRow("navigation while the page still loads") << "/stalled"
+                                                               << "navigate"
+                                                               << "/page/Two"
+                                                               << "Two";
+        QTest::newRow("refresh while the page still loads") << "/stalled"
+                                                            << "refresh"
+                                                            << "/stalled"
+                                                            << "Stalled";
+    }
+
+    void theEnginesEventsComeInTheOrderTheWindowExpects()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, action);
+        QFETCH(QString, target);
+        QFETCH(QString, title);
+        EngineWindow w;
+        w.server.setPage("/stalled", StalledPage);
+        w.start();
+        QtWebEngine *engine = w.components->engine;
+        w.enter(w.server.url(first).toString());
+        if (first == QStringLiteral("/stalled")) {
+            QVERIFY(w.server.waitForRequest("/slow", LoadTimeoutMs));
+            QTRY_COMPARE_WITH_TIMEOUT(engine->locationURL(), w.server.url(first).toString(), LoadTimeoutMs);
+            QVERIFY(engine->busy());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(w.caption(), first.section('/', -1), LoadTimeoutMs);
+            QTRY_VERIFY(!engine->busy());
+        }
+        // From here on the held image is answered as soon as it is asked for again.
+        QObject::connect(&w.server, &TestServer::requestArrived, &w.server, [&w](const QString &path) {
+            if (path == QStringLiteral("/slow"))
+                w.server.releaseSlow();
+        });
+
+        EngineEventLog log(engine);
+        const QString address = w.server.url(target).toString();
+        if (action == QStringLiteral("refresh"))
+            w.c().mnuGoRefresh->trigger();
+        else
+            w.enter(address);
+        // The events come after the call that caused them has returned.
+        QVERIFY(log.events.isEmpty());
+
+        // The new address is reported, then the load ends with the engine idle; no other address is reported.
+        const auto isReport
+            = [](const EngineEvent &event) { return event.name == QStringLiteral("NavigateComplete2"); };
+        const auto ended = [&] {
+            return std::any_of(log.events.cbegin(), log.events.cend(), isReport)
+                && log.events.last().name == QStringLiteral("DownloadComplete") && !log.events.last().busy
+                && log.events.last().address == address;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), LoadTimeoutMs);
+        for (const EngineEvent &event : log.events) {
+            if (isReport(event))
+                QCOMPARE(event.address, address);
+        }
+        QTRY_COMPARE(w.caption(), title);
+        QCOMPARE(w.addressList().first(), address);
     }
 
     void theDocumentAnswersWithItsBodyAndLinks()

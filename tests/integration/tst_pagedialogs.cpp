@@ -25,23 +25,26 @@ namespace {
 
 constexpr int LoadTimeoutMs = 30000;
 
-QByteArray pageWithScript(const QByteArray &script)
+QByteArray pageWithScript(const QByteArray &script, const QByteArray &body = {})
 {
-    return "<html><head><title>start</title></head><body><script>" + script + "</script></body></html>";
+    return "<html><head><title>start</title></head><body>" + body + "<script>" + script
+        + "</script></body></html>";
 }
 
-// A page that opens one alert after another, numbered, and says in its title how far it got.
-const QByteArray AlertLoop
-    = pageWithScript("var n = 0;"
-                     "function next() {"
-                     "  n++; document.title = 'alert ' + n; alert('alert ' + n);"
-                     "  if (n < LIMIT) setTimeout(next, 0); else document.title = 'done ' + n;"
-                     "}"
-                     "setTimeout(next, 0);");
+// An image the server holds back: the page it is on keeps loading until the test lets it go.
+const QByteArray StalledImage = "<img src=\"/slow\">";
 
-QByteArray alertLoop(int limit)
+// A page that opens one alert after another, numbered, and says in its title how far it got.
+const QByteArray AlertLoop = "var n = 0;"
+                             "function next() {"
+                             "  n++; document.title = 'alert ' + n; alert('alert ' + n);"
+                             "  if (n < LIMIT) setTimeout(next, 0); else document.title = 'done ' + n;"
+                             "}"
+                             "setTimeout(next, 0);";
+
+QByteArray alertLoop(int limit, const QByteArray &body = {})
 {
-    return QByteArray(AlertLoop).replace("LIMIT", QByteArray::number(limit));
+    return pageWithScript(QByteArray(AlertLoop).replace("LIMIT", QByteArray::number(limit)), body);
 }
 
 // What a person sees of one page dialog.
@@ -164,14 +167,17 @@ private slots:
     void anEndlessRunOfDialogsNeverKeepsTheUserFromLeaving_data()
     {
         QTest::addColumn<int>("dialogsAnswered");
-        QTest::newRow("leaving from the first dialog") << 0;
-        QTest::newRow("leaving after answering some") << 3;
+        QTest::addColumn<bool>("stillLoading"); // the page being left has not finished loading
+        QTest::newRow("leaving from the first dialog") << 0 << false;
+        QTest::newRow("leaving after answering some") << 3 << false;
+        QTest::newRow("leaving a page that still loads") << 2 << true;
     }
 
     void anEndlessRunOfDialogsNeverKeepsTheUserFromLeaving()
     {
         QFETCH(int, dialogsAnswered);
-        m_server->setPage("/endless", alertLoop(1000000));
+        QFETCH(bool, stillLoading);
+        m_server->setPage("/endless", alertLoop(1000000, stillLoading ? StalledImage : QByteArray()));
         const QString away = m_server->url("/page/away").toString();
         {
             // The user answers some dialogs, then types another address while a dialog is open.
@@ -182,6 +188,8 @@ private slots:
                     m_engine->navigate(away);
             });
             m_engine->navigate(m_server->url("/endless").toString());
+            if (stillLoading)
+                QVERIFY(m_server->waitForRequest("/slow", LoadTimeoutMs));
             QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("away"), LoadTimeoutMs);
             QTRY_VERIFY(!m_engine->busy());
             QCOMPARE(user.seen.size(), dialogsAnswered + 1);

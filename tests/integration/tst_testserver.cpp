@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -28,10 +29,15 @@ private slots:
     void logsEveryRequestWithItsQueryInArrivalOrder();
     void holdsSlowUntilReleasedWhileServingOthers();
     void survivesAClientThatGivesUpOnSlow();
+    void speaksHttpOverOneConnection_data();
+    void speaksHttpOverOneConnection();
+    void aRequestBehindAHeldOneWaitsForIt();
 
 private:
     QNetworkReply *get(const QString &pathAndQuery);
     static bool waitFinished(QNetworkReply *reply);
+    bool connectRaw(QTcpSocket &socket);
+    static QList<QByteArray> readResponses(QTcpSocket &socket, int count);
 
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -197,6 +203,123 @@ void tst_TestServer::survivesAClientThatGivesUpOnSlow()
         m_server->releaseSlow();
     }
     QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/after", "/page/later"}));
+}
+
+bool tst_TestServer::connectRaw(QTcpSocket &socket)
+{
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kTimeoutMs);
+}
+
+// Splits what arrives into whole responses (headers and a Content-Length body) until `count` have come, or
+// the server closes the connection, or the time is up.
+QList<QByteArray> tst_TestServer::readResponses(QTcpSocket &socket, int count)
+{
+    QByteArray received;
+    QList<QByteArray> responses;
+    // The caller compares the number that came.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            received += socket.readAll();
+            for (;;) {
+                const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+                if (headerEnd < 0)
+                    break;
+                qsizetype length = 0;
+                for (const QByteArray &line : received.left(headerEnd).split('\n')) {
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                }
+                if (received.size() < headerEnd + 4 + length)
+                    break;
+                responses.append(received.left(headerEnd + 4 + length));
+                received.remove(0, headerEnd + 4 + length);
+            }
+            return responses.size() >= count || socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        kTimeoutMs));
+    return responses;
+}
+
+void tst_TestServer::speaksHttpOverOneConnection_data()
+{
+    QTest::addColumn<QByteArrayList>("sent"); // written one after the other
+    QTest::addColumn<QByteArrayList>("statusLines");
+    QTest::addColumn<QByteArrayList>("bodyParts"); // one for each response
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("two requests kept alive")
+        << QByteArrayList {"GET /page/one HTTP/1.1\r\nHost: x\r\n\r\n", "GET /text/two HTTP/1.1\r\n\r\n"}
+        << QByteArrayList {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}
+        << QByteArrayList {"<title>one</title>", "plain text two"} << QStringList {"/page/one", "/text/two"}
+        << false;
+    QTest::newRow("a request in pieces")
+        << QByteArrayList {"GET /page/pie", "ces HTTP/1.1\r\nHo", "st: x\r\n", "\r\n"}
+        << QByteArrayList {"HTTP/1.1 200 OK"} << QByteArrayList {"<title>pieces</title>"}
+        << QStringList {"/page/pieces"} << false;
+    QTest::newRow("a body is read to its length before the next request")
+        // The body looks like a request: a server that did not read it would answer /page/x.
+        << QByteArrayList {"POST /page/form HTTP/1.1\r\nContent-Length: 24\r\n\r\nGET /page/x",
+               " HTTP/1.1\r\n\r\n"
+               "GET /page/next HTTP/1.1\r\n\r\n"}
+        << QByteArrayList {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}
+        << QByteArrayList {"<title>form</title>", "<title>next</title>"}
+        << QStringList {"/page/form", "/page/next"} << false;
+    QTest::newRow("HTTP/1.0 closes after the answer")
+        << QByteArrayList {"GET /page/old HTTP/1.0\r\n\r\n"} << QByteArrayList {"HTTP/1.1 200 OK"}
+        << QByteArrayList {"Connection: close"} << QStringList {"/page/old"} << true;
+    QTest::newRow("a malformed request is refused and the connection closed")
+        << QByteArrayList {"NONSENSE\r\n\r\nGET /page/after HTTP/1.1\r\n\r\n"}
+        << QByteArrayList {"HTTP/1.1 400 Bad Request"} << QByteArrayList {"Bad request"} << QStringList {}
+        << true;
+}
+
+void tst_TestServer::speaksHttpOverOneConnection()
+{
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QByteArrayList, statusLines);
+    QFETCH(QByteArrayList, bodyParts);
+    QFETCH(QStringList, logged);
+    QFETCH(bool, closes);
+
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket));
+    for (const QByteArray &part : sent) {
+        socket.write(part);
+        QVERIFY(socket.flush() || socket.bytesToWrite() == 0);
+        QVERIFY(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, kTimeoutMs));
+    }
+
+    const QList<QByteArray> responses = readResponses(socket, int(statusLines.size()));
+    QCOMPARE(responses.size(), statusLines.size());
+    for (int i = 0; i < responses.size(); ++i) {
+        QVERIFY2(responses.at(i).startsWith(statusLines.at(i) + "\r\n"), responses.at(i).constData());
+        QVERIFY2(responses.at(i).contains(bodyParts.at(i)), responses.at(i).constData());
+    }
+    QCOMPARE(m_server->requestedPaths(), logged);
+    if (closes)
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, kTimeoutMs);
+    else
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void tst_TestServer::aRequestBehindAHeldOneWaitsForIt()
+{
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket));
+    socket.write("GET /slow HTTP/1.1\r\n\r\nGET /page/behind HTTP/1.1\r\n\r\n");
+    QVERIFY(m_server->waitForRequest("/slow", kTimeoutMs));
+    // Another connection is answered meanwhile; the one behind /slow is not even read yet.
+    QVERIFY(waitFinished(get("/page/other")));
+    QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/other"}));
+
+    m_server->releaseSlow();
+    const QList<QByteArray> responses = readResponses(socket, 2);
+    QCOMPARE(responses.size(), 2);
+    QVERIFY(responses.at(0).contains("<title>Slow</title>"));
+    QVERIFY(responses.at(1).contains("<title>behind</title>"));
+    QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/other", "/page/behind"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TestServer)

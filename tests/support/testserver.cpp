@@ -1,24 +1,20 @@
 #include "testserver.h"
 
-#include <QAbstractHttpServer>
 #include <QHash>
 #include <QHostAddress>
-#include <QHttpServerRequest>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
-// Why a QAbstractHttpServer and not QHttpServer routes: /slow must stay unanswered until the test lets it
-// go. A QHttpServer 6.4 route can defer its answer by keeping its QHttpServerResponder, but that holds a
-// reference to the connection's request and a plain pointer to its socket, both deleted when the client
-// disconnects, so a late answer could write through dangling pointers; a QFuture-returning route needs a
-// promise per held request and still decides nothing about a vanished client. Here every parsed request
-// comes to TestServer, which writes the HTTP response itself and keeps a held socket behind a QPointer: a
-// client that gave up is simply not answered.
+// Why a server of our own and not QHttpServer: /slow must stay unanswered until the test lets it go, and a
+// client that gave up on it must simply not be answered. QHttpServer's ways of deferring an answer differ
+// between the Qt versions we build with, and in 6.4 a kept responder points into a connection that may
+// already be gone. Here every request comes to TestServer, which writes the HTTP response itself and keeps a
+// held socket behind a QPointer.
 
 namespace {
 
@@ -27,30 +23,12 @@ constexpr int kMaxLinks = 10000;
 // /endless keeps at most this much waiting in the socket, so the server grows no faster than the client
 // reads.
 constexpr qint64 kEndlessBacklog = 256 * 1024;
+// Larger requests than these are refused: the browser under test never sends them.
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
 
 const QByteArray kHtmlType = "text/html; charset=utf-8";
 const QByteArray kPlainTextType = "text/plain; charset=utf-8";
-
-class ForwardingHttpServer final : public QAbstractHttpServer
-{
-public:
-    using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
-
-    ForwardingHttpServer(Handler handler, QObject *parent)
-        : QAbstractHttpServer(parent), m_handler(std::move(handler))
-    { }
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        m_handler(request, socket);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
-
-private:
-    Handler m_handler;
-};
 
 struct Reply
 {
@@ -180,13 +158,15 @@ QByteArray reasonPhrase(int status)
     return phrases.value(status, "Status");
 }
 
-QByteArray httpResponse(const Reply &reply, bool headersOnly)
+QByteArray httpResponse(const Reply &reply, bool headersOnly, bool keepAlive)
 {
     const bool hasBody = reply.status != 204 && reply.status != 304;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
         + "\r\nContent-Type: " + reply.contentType + "\r\n" + reply.extraHeaders;
     if (hasBody)
         response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!keepAlive)
+        response += "Connection: close\r\n";
     // Every load reaches the server, so tests of refresh and history see each fetch.
     response += "Cache-Control: no-store\r\n\r\n";
     if (hasBody && !headersOnly)
@@ -202,22 +182,109 @@ QString pathAndQueryOf(const QUrl &url)
     return pathAndQuery;
 }
 
+enum class Parsed { Incomplete, Complete, Malformed };
+
+// Takes the first whole request off the front of `received`.
+Parsed takeRequest(QByteArray &received, quint16 port, TestServer::Request &request)
+{
+    const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return received.size() > kMaxHeaderBytes ? Parsed::Malformed : Parsed::Incomplete;
+    if (headerEnd > kMaxHeaderBytes)
+        return Parsed::Malformed;
+
+    const QList<QByteArray> lines = received.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !requestLine.at(1).startsWith('/')
+        || !requestLine.at(2).startsWith("HTTP/1."))
+        return Parsed::Malformed;
+
+    request = {};
+    request.method = requestLine.at(0);
+    request.url
+        = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(requestLine.at(1)));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return Parsed::Malformed;
+        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    if (!request.url.isValid() || request.headers.contains("transfer-encoding"))
+        return Parsed::Malformed; // chunked request bodies are not needed by any test
+
+    qsizetype bodySize = 0;
+    if (const auto length = request.headers.constFind("content-length"); length != request.headers.cend()) {
+        bool ok = false;
+        bodySize = length->toLongLong(&ok);
+        if (!ok || bodySize < 0 || bodySize > kMaxBodyBytes)
+            return Parsed::Malformed;
+    }
+    const qsizetype bodyStart = headerEnd + 4;
+    if (received.size() - bodyStart < bodySize)
+        return Parsed::Incomplete;
+
+    request.body = received.mid(bodyStart, bodySize);
+    received.remove(0, bodyStart + bodySize);
+    const QByteArray connection = request.headers.value("connection").toLower();
+    request.keepAlive = requestLine.at(2) == "HTTP/1.1" ? connection != "close" : connection == "keep-alive";
+    return Parsed::Complete;
+}
+
 } // namespace
 
-TestServer::TestServer(QObject *parent)
-    : QObject(parent),
-      m_http(new ForwardingHttpServer(
-          [this](const QHttpServerRequest &request, QTcpSocket *socket) { handleRequest(request, socket); },
-          this))
-{ }
+TestServer::TestServer(QObject *parent) : QObject(parent), m_listener(new QTcpServer(this))
+{
+    connect(m_listener, &QTcpServer::newConnection, this, &TestServer::accept);
+}
 
-TestServer::~TestServer() = default;
+TestServer::~TestServer()
+{
+    // The sockets go with the listener; their bookkeeping must not outlive them.
+    for (auto &[socket, connection] : m_connections)
+        socket->disconnect(this);
+}
 
 bool TestServer::start()
 {
-    if (m_port == 0)
-        m_port = m_http->listen(QHostAddress::LocalHost, 0);
+    if (m_port == 0 && m_listener->listen(QHostAddress::LocalHost, 0))
+        m_port = m_listener->serverPort();
     return m_port != 0;
+}
+
+void TestServer::accept()
+{
+    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        m_connections.emplace(socket, Connection {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.erase(socket); });
+    }
+}
+
+void TestServer::readRequests(QTcpSocket *socket)
+{
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    found->second.received += socket->readAll();
+
+    const QPointer<QTcpSocket> guard(socket);
+    // A handler may close the connection or let events run, so the connection is looked up again each time.
+    for (auto it = found; guard && it != m_connections.end() && !it->second.waitingForAnswer;
+         it = m_connections.find(socket)) {
+        Request request;
+        const Parsed parsed = takeRequest(it->second.received, m_port, request);
+        if (parsed == Parsed::Incomplete)
+            return;
+        if (parsed == Parsed::Malformed) {
+            const Reply badRequest {400, kPlainTextType, "Bad request\n"};
+            it->second.received.clear();
+            answer(socket, httpResponse(badRequest, false, false), false);
+            return;
+        }
+        handleRequest(request, socket);
+    }
 }
 
 QUrl TestServer::url(const QString &pathAndQuery) const
@@ -245,19 +312,22 @@ void TestServer::releaseSlow()
         answerHeldResponse(holdId);
 }
 
-void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void TestServer::handleRequest(const Request &request, QTcpSocket *socket)
 {
-    const QUrl url = request.url();
+    const QUrl &url = request.url;
     const QString path = url.path();
-    const bool headersOnly = request.method() == QHttpServerRequest::Method::Head;
+    const bool headersOnly = request.method == "HEAD";
     const bool slow = path == QLatin1StringView("/slow");
     // A page given to setPage() or addDocument() comes before these two as well.
     const bool endless = path == QLatin1StringView("/endless") && !m_documents.contains(path);
     const bool silent = path == QLatin1StringView("/silent") && !m_documents.contains(path);
+    // Neither is ever answered in full: the connection's further requests wait.
+    if (endless || silent)
+        m_connections[socket].waitingForAnswer = true;
 
     // A slow response is held before the request is announced, so a listener may release it at once.
     if (slow)
-        holdSlowResponse(socket, headersOnly);
+        holdSlowResponse(socket, request);
 
     const QPointer<QTcpSocket> guard(socket);
     const QString pathAndQuery = pathAndQueryOf(url);
@@ -276,26 +346,8 @@ void TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         const auto added = m_documents.constFind(path);
         const Reply reply
             = added == m_documents.cend() ? replyFor(path) : Reply {200, added->first, added->second};
-        guard->write(httpResponse(reply, headersOnly));
+        answer(guard, httpResponse(reply, headersOnly, request.keepAlive), request.keepAlive);
     }
-}
-
-void TestServer::holdSlowResponse(QTcpSocket *socket, bool headersOnly)
-{
-    const quint64 holdId = ++m_lastHoldId;
-    m_heldResponses.emplace(holdId, HeldResponse {socket, headersOnly});
-    QTimer::singleShot(kSlowHoldLimitMs, this, [this, holdId] { answerHeldResponse(holdId); });
-}
-
-void TestServer::answerHeldResponse(quint64 holdId)
-{
-    const auto it = m_heldResponses.find(holdId);
-    if (it == m_heldResponses.end())
-        return;
-    const HeldResponse held = it->second;
-    m_heldResponses.erase(it);
-    if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState)
-        held.socket->write(httpResponse(slowPage(), held.headersOnly));
 }
 
 int TestServer::endlessStreams() const
@@ -337,6 +389,46 @@ void TestServer::sendEndless(QTcpSocket *socket)
     }();
     while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kEndlessBacklog)
         socket->write(chunk);
+}
+
+void TestServer::answer(QTcpSocket *socket, const QByteArray &response, bool keepAlive)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write(response);
+    if (!keepAlive)
+        socket->disconnectFromHost();
+}
+
+void TestServer::holdSlowResponse(QTcpSocket *socket, const Request &request)
+{
+    const quint64 holdId = ++m_lastHoldId;
+    m_heldResponses.emplace(holdId, HeldResponse {socket, request.method == "HEAD", request.keepAlive});
+    m_connections[socket].waitingForAnswer = true;
+    QTimer::singleShot(kSlowHoldLimitMs, this, [this, holdId] { answerHeldResponse(holdId); });
+}
+
+void TestServer::answerHeldResponse(quint64 holdId)
+{
+    const auto it = m_heldResponses.find(holdId);
+    if (it == m_heldResponses.end())
+        return;
+    const HeldResponse held = it->second;
+    m_heldResponses.erase(it);
+    if (!held.socket)
+        return;
+    answer(held.socket, httpResponse(slowPage(), held.headersOnly, held.keepAlive), held.keepAlive);
+    // Requests that arrived behind the held one are answered now, in their order.
+    if (const auto connection = m_connections.find(held.socket); connection != m_connections.end()) {
+        connection->second.waitingForAnswer = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket = held.socket] {
+                if (socket)
+                    readRequests(socket);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TestServer::addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body)

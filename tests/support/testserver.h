@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -7,10 +8,10 @@
 #include <QUrl>
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 
-class QAbstractHttpServer;
-class QHttpServerRequest;
+class QTcpServer;
 class QTcpSocket;
 
 // A local web server for the integration and end-to-end tests. It serves fixture pages on 127.0.0.1 and
@@ -27,6 +28,9 @@ class QTcpSocket;
 //   /silent         accepted and never answered
 //   a path given to setPage()  the HTML given with it
 //   anything else   404, titled "Not found"
+//
+// It speaks HTTP/1.1 itself over a QTcpServer (keep-alive, Content-Length bodies), so a route may hold its
+// answer, send it in parts or never send it, on every Qt version the program builds with.
 class TestServer : public QObject
 {
     Q_OBJECT
@@ -56,26 +60,48 @@ public:
     // Serves `body` as `contentType` at `path` from now on, before any fixture page of that path.
     void addDocument(const QString &path, const QByteArray &contentType, const QByteArray &body);
 
+    // One request as it arrived.
+    struct Request
+    {
+        QByteArray method; // "GET", "HEAD", "POST", …
+        QUrl url;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+        bool keepAlive = true;
+    };
+
 signals:
     void requestArrived(const QString &pathAndQuery);
 
 private:
+    // What a connection has received and not yet handled. While its answer is held, its further requests
+    // wait.
+    struct Connection
+    {
+        QByteArray received;
+        bool waitingForAnswer = false;
+    };
     struct HeldResponse
     {
         QPointer<QTcpSocket> socket;
         bool headersOnly = false;
+        bool keepAlive = true;
     };
 
-    void handleRequest(const QHttpServerRequest &request, QTcpSocket *socket);
-    void holdSlowResponse(QTcpSocket *socket, bool headersOnly);
+    void accept();
+    void readRequests(QTcpSocket *socket);
+    void handleRequest(const Request &request, QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const QByteArray &response, bool keepAlive);
+    void holdSlowResponse(QTcpSocket *socket, const Request &request);
     void answerHeldResponse(quint64 holdId);
     void startEndless(QTcpSocket *socket);
     void sendEndless(QTcpSocket *socket);
     bool hasRequestFor(const QString &path) const;
 
-    QAbstractHttpServer *m_http = nullptr;
+    QTcpServer *m_listener = nullptr;
     quint16 m_port = 0;
     QStringList m_requestedPaths;
+    std::unordered_map<QTcpSocket *, Connection> m_connections;
     std::map<quint64, HeldResponse> m_heldResponses;
     quint64 m_lastHoldId = 0;
     QHash<QString, std::pair<QByteArray, QByteArray>> m_documents; // path: content type, body

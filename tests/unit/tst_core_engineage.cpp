@@ -23,7 +23,12 @@ void TestEngineAge::releaseDateFollowsTheMajorVersion_data()
     QTest::newRow("102, in Qt 6.4") << "102.0.5005.177" << QDate(2022, 5, 24);
     QTest::newRow("108, Qt 6.4's fixes") << "108.0.5359.94" << QDate(2022, 11, 29);
     QTest::newRow("118") << "118.0.5993.70" << QDate(2023, 10, 10);
+    QTest::newRow("121, after the year's end") << "121.0.6167.85" << QDate(2024, 1, 23);
+    QTest::newRow("122, in Qt 6.8") << "122.0.6261.171" << QDate(2024, 2, 20);
     QTest::newRow("131") << "131.0.6778.69" << QDate(2024, 11, 12);
+    QTest::newRow("132, Qt 6.8's fixes") << "132.0.6834.111" << QDate(2025, 1, 14);
+    QTest::newRow("134") << "134.0.6998.35" << QDate(2025, 3, 4);
+    QTest::newRow("140") << "140.0.7339.80" << QDate(2025, 9, 2);
 }
 
 void TestEngineAge::releaseDateFollowsTheMajorVersion()
@@ -40,9 +45,12 @@ void TestEngineAge::outdatedWhenTheFixesAreMoreThanAYearOlderThanTheBuild_data()
     QTest::addColumn<QString>("patch");
     QTest::addColumn<QDate>("built");
     QTest::addColumn<bool>("outdated");
-    QTest::newRow("half a year") << "108.0.5359.94" << QDate(2023, 6, 1) << false;
-    QTest::newRow("two years") << "108.0.5359.94" << QDate(2024, 12, 1) << true;
-    QTest::newRow("no version") << "" << QDate(2030, 1, 1) << false;
+    QTest::addColumn<QString>("about"); // when the fixes came out, as the warning says it
+    QTest::newRow("half a year") << "108.0.5359.94" << QDate(2023, 6, 1) << false << "";
+    QTest::newRow("two years") << "108.0.5359.94" << QDate(2024, 12, 1) << true << "November 2022";
+    QTest::newRow("Qt 6.8's fixes a year later")
+        << "132.0.6834.111" << QDate(2026, 2, 1) << true << "January 2025";
+    QTest::newRow("no version") << "" << QDate(2030, 1, 1) << false << "";
 }
 
 void TestEngineAge::outdatedWhenTheFixesAreMoreThanAYearOlderThanTheBuild()
@@ -50,6 +58,7 @@ void TestEngineAge::outdatedWhenTheFixesAreMoreThanAYearOlderThanTheBuild()
     QFETCH(QString, patch);
     QFETCH(QDate, built);
     QFETCH(bool, outdated);
+    QFETCH(QString, about);
     const EngineAge age = EngineAge::of(QStringLiteral("102.0.5005.177"), patch, built);
     QCOMPARE(age.outdated, outdated);
     QVERIFY(age.versionText().contains(QStringLiteral("Chromium 102.0.5005.177")));
@@ -57,7 +66,8 @@ void TestEngineAge::outdatedWhenTheFixesAreMoreThanAYearOlderThanTheBuild()
         QCOMPARE(age.warning(),
             QStringLiteral(
                 "The distribution's web engine is outdated: its security fixes are those of Chromium "
-                "108.0.5359.94, from about November 2022. Pages from untrusted sites are a risk."));
+                "%1, from about %2. Pages from untrusted sites are a risk.")
+                .arg(patch, about));
     } else {
         QVERIFY(age.warning().isEmpty());
     }
