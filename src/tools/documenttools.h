@@ -2,6 +2,8 @@
 
 #include "tools/waittickets.h"
 
+#include <memory>
+
 class CommonDialog;
 class InetTransfer;
 class MousePointer;
@@ -49,4 +51,6 @@ private:
 
     Parts m;
     WaitTickets m_waits;
+    // Expires with this object, for a command that lets events run without waiting on a ticket.
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };
