@@ -47,6 +47,7 @@ BrowserWindow::BrowserWindow(
     background.setColor(QPalette::Window, background.color(QPalette::Midlight));
     setPalette(background);
     setAutoFillBackground(true);
+    m_guard.holdDeletionOf(this);
     placeHostedComponents();
     connectCommands();
 }
@@ -75,7 +76,7 @@ void BrowserWindow::placeHostedComponents()
 void BrowserWindow::connectCommands()
 {
     connect(&m_toolbar, &WebToolbar::buttonClick, this,
-        [this](QAction *button) { m_dispatcher.buttonClick(button); });
+        [this](QAction *button) { m_guard.run([this, button] { m_dispatcher.buttonClick(button); }); });
     connect(&m_toolbar, &WebToolbar::restoreClicked, this,
         [this] { m_guard.run([this] { m_viewModes.restoreWebBrowser(); }); });
     connect(&m_menus, &BrowserMenus::itemChosen, this,

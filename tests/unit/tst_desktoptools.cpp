@@ -115,8 +115,8 @@ private slots:
     void saveScreenTextNeverOverwrites();
     void saveScreenTextFailureChangesNothing_data();
     void saveScreenTextFailureChangesNothing();
-    void saveScreenTextCutShortByClosingWritesNothing_data();
-    void saveScreenTextCutShortByClosingWritesNothing();
+    void saveScreenTextInterruptedByClosingIsWholeOrNothing_data();
+    void saveScreenTextInterruptedByClosingIsWholeOrNothing();
 };
 
 void TestDesktopTools::printDesktopPrintsTheWindowOnTheChosenPrinter_data()
@@ -710,32 +710,41 @@ void TestDesktopTools::saveScreenTextFailureChangesNothing()
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 
-void TestDesktopTools::saveScreenTextCutShortByClosingWritesNothing_data()
+void TestDesktopTools::saveScreenTextInterruptedByClosingIsWholeOrNothing_data()
 {
-    QTest::addColumn<bool>("answerCameWithTheClose");
+    QTest::addColumn<bool>("deletedOutright");
 
-    QTest::newRow("the window closes before the text comes") << false;
-    QTest::newRow("the text comes as the window closes") << true;
+    // Closed, the window stays until the command has returned, and the save goes to its end.
+    QTest::newRow("the window is closed while the text is read") << false;
+    // Deleted at once, as the answer comes: the save ends without touching the window or writing a file.
+    QTest::newRow("the window is deleted as the text comes") << true;
 }
 
-void TestDesktopTools::saveScreenTextCutShortByClosingWritesNothing()
+void TestDesktopTools::saveScreenTextInterruptedByClosingIsWholeOrNothing()
 {
-    QFETCH(bool, answerCameWithTheClose);
+    QFETCH(bool, deletedOutright);
     BrowserFixture f;
     f.start();
     const QString downloads = f.components.downloadDirectory();
     f.engine()->name = QStringLiteral("Title");
     f.engine()->text = QStringLiteral("text");
-    f.engine()->answerCameWithTheClose = answerCameWithTheClose;
+    f.engine()->answerCameWithTheClose = true;
     f.engine()->whileAnswering = [&] {
+        if (deletedOutright) {
+            delete f.browser()->parentWidget();
+            return;
+        }
         f.controls().mnuGoExit->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 
     f.controls().mnuCopySaveTextFromClip->trigger();
 
-    QVERIFY(!f.browser());
-    QVERIFY(!QFileInfo::exists(downloads));
+    QTRY_VERIFY(!f.browser());
+    if (deletedOutright)
+        QVERIFY(!QFileInfo::exists(downloads));
+    else
+        QCOMPARE(contentOf(QDir(downloads).filePath(QStringLiteral("Title.txt"))), QByteArray("text"));
     QCOMPARE(f.components.messageLog.shown, QStringList());
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
