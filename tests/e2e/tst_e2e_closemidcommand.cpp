@@ -221,11 +221,11 @@ bool tst_E2eCloseMidCommand::startCommand(LongCommand command)
             && m_browser->chooseMenuItem(QStringLiteral("alt+l"), QStringLiteral("d"))
             && m_server->waitForRequest(QStringLiteral("/slow"), BrowserProcess::kPageMs);
     case LongCommand::Print:
-        // "Print to File (PDF)" ends the printer list; its output file takes the path.
+        // The printer list of a machine without printers holds "Print to File (PDF)" alone, chosen, with its
+        // own file name.
         return showLongTextInTextView()
             && m_browser->chooseMenuItemOpeningAWindow(QStringLiteral("alt+l"), QStringLiteral("p"))
-            && answerDialog(QStringLiteral("^Print$"), QStringLiteral("alt+n End alt+f ctrl+a"),
-                m_files.filePath(QStringLiteral("printed.pdf")), QStringLiteral("Return"));
+            && answerDialog(QStringLiteral("^Print$"), {}, {}, QStringLiteral("Return"));
     case LongCommand::SaveText:
         return showLongTextInTextView()
             && m_browser->chooseMenuItemOpeningAWindow(QStringLiteral("alt+l"), QStringLiteral("s"))
@@ -265,12 +265,14 @@ void tst_E2eCloseMidCommand::checkNoHalfWrittenFile(LongCommand command)
         for (const QString &file : filesBelow(downloads()))
             QVERIFY2(fileBytes(file).contains("spinning page"), qPrintable(file));
         break;
-    case LongCommand::Print: {
-        const QString pdf = m_files.filePath(QStringLiteral("printed.pdf"));
-        if (QFileInfo::exists(pdf))
-            QVERIFY2(pdfText(pdf).contains(QStringLiteral("the last line")), "the printed file is not whole");
+    case LongCommand::Print:
+        for (const QString &directory : {m_browser->homeDirectory(), m_browser->programDirectory()}) {
+            for (const QString &file : filesBelow(directory)) {
+                if (file.endsWith(QLatin1String(".pdf")))
+                    QVERIFY2(pdfText(file).contains(QStringLiteral("the last line")), qPrintable(file));
+            }
+        }
         break;
-    }
     case LongCommand::SaveText: {
         const QString saved = m_files.filePath(QStringLiteral("saved.txt"));
         if (QFileInfo::exists(saved))
