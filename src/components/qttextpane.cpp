@@ -63,6 +63,7 @@ void QtTextPane::selPrint(QPrinter *printer)
     // A few pages at a time, with events running between them: the window stays alive and shows how far the
     // print has got. The window may close meanwhile, and this pane with it.
     const QPointer<QtTextPane> self(this);
+    const QPointer<LiteralTextView> edit(m_edit);
     m_printing = true;
     const QPointer<QProgressDialog> progress = new QProgressDialog(m_edit->window());
     progress->setWindowTitle(QStringLiteral("Print"));
@@ -75,7 +76,9 @@ void QtTextPane::selPrint(QPrinter *printer)
     QTimer step;
     step.setInterval(0);
     connect(&step, &QTimer::timeout, &printing, [&] {
-        if ((progress && progress->wasCanceled()) || !job.printPages(PagesPerStep)) {
+        // A frame that closed ends the print too: the program is about to end.
+        const bool frameClosed = !edit || !edit->window()->isVisible();
+        if (frameClosed || (progress && progress->wasCanceled()) || !job.printPages(PagesPerStep)) {
             printing.quit();
             return;
         }
