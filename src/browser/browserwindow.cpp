@@ -48,6 +48,7 @@ BrowserWindow::BrowserWindow(
     background.setColor(QPalette::Window, background.color(QPalette::Midlight));
     setPalette(background);
     setAutoFillBackground(true);
+    m_guard.holdDeletionOf(this);
     placeHostedComponents();
     connectCommands();
 }
@@ -76,7 +77,7 @@ void BrowserWindow::placeHostedComponents()
 void BrowserWindow::connectCommands()
 {
     connect(&m_toolbar, &WebToolbar::buttonClick, this,
-        [this](QAction *button) { m_dispatcher.buttonClick(button); });
+        [this](QAction *button) { m_guard.run([this, button] { m_dispatcher.buttonClick(button); }); });
     connect(&m_toolbar, &WebToolbar::restoreClicked, this,
         [this] { m_guard.run([this] { m_commands.restoreWebBrowser(); }); });
     connect(&m_menus, &BrowserMenus::itemChosen, this,

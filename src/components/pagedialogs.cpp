@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -53,8 +56,12 @@ PageDialogs::Answer PageDialogs::ask(
     dialog->raise();
     dialog->activateWindow();
     const QPointer<PageDialogs> self(this);
+    holdDeletions();
     waiting.exec();
-    if (!self || !dialog)
+    if (!self)
+        return {};
+    releaseDeletions();
+    if (!dialog)
         return {};
 
     Answer answer;
@@ -90,6 +97,42 @@ void PageDialogs::closeOpenDialog()
 {
     if (m_open)
         m_open->reject();
+}
+
+void PageDialogs::holdDeletions()
+{
+    for (QObject *level = m_window; level; level = level->parent()) {
+        m_holding.append(level);
+        level->installEventFilter(this);
+    }
+}
+
+void PageDialogs::releaseDeletions()
+{
+    for (const QPointer<QObject> &level : std::as_const(m_holding)) {
+        if (level)
+            level->removeEventFilter(this);
+    }
+    m_holding.clear();
+    // Carried out when control is back in an event loop. Not with deleteLater(): an object whose deferred
+    // delete was held back takes no second one.
+    for (const QPointer<QObject> &held : std::exchange(m_deletionsHeld, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [held] { delete held.data(); }, Qt::QueuedConnection);
+    }
+}
+
+bool PageDialogs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_open && watched == m_window && event->type() == QEvent::Close)
+        closeOpenDialog();
+    if (event->type() == QEvent::DeferredDelete && !m_holding.isEmpty()) {
+        if (!m_deletionsHeld.contains(watched))
+            m_deletionsHeld.append(watched);
+        closeOpenDialog();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QDialog *PageDialogs::createDialog(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +15,9 @@ class QWidget;
 // dialogs never hold the browser window: each is a window of its own beside it, the address box and the
 // commands stay usable, and when the user sends the view elsewhere the open dialog closes unanswered and the
 // page being left shows no further dialog. From the second dialog of a site on, the dialog offers to stop
-// that site's dialogs until the user next navigates.
+// that site's dialogs until the user next navigates. Closing the window closes the open dialog unanswered;
+// the window (and the page inside it, which is waiting for the answer) is deleted only once the page has been
+// given that answer, since the engine cannot take its page away in the middle of a dialog.
 class PageDialogs : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,9 @@ public:
 
     static QString stopOffer() { return QStringLiteral("Don't let this site show any more dialogs"); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct SiteDialogs
     {
@@ -53,10 +59,16 @@ private:
     QDialog *createDialog(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText,
         bool offerStop) const;
     void closeOpenDialog();
+    // While a dialog waits: the window and everything around it stay, and a deletion asked for meanwhile is
+    // carried out after the wait.
+    void holdDeletions();
+    void releaseDeletions();
 
     QPointer<QWidget> m_window;
     QHash<QString, SiteDialogs> m_sites; // by origin, since the user last navigated
     QPointer<QDialog> m_open;
+    QList<QPointer<QObject>> m_holding; // the window and its ancestors, while a dialog waits
+    QList<QPointer<QObject>> m_deletionsHeld;
     // The page being left may still call for dialogs until the next page is shown.
     bool m_leaving = false;
 };

@@ -7,7 +7,9 @@
 class LiteralTextView;
 
 // A read-only plain-text view in a fixed-pitch font. It keeps the text it was given, so reading it back,
-// saving and printing are exact.
+// saving and printing are exact. Printing goes a few pages at a time with the window alive and a progress
+// window that can cancel it; a print cut short (cancelled, the window closed, the program ended) throws
+// AppError 32755 and leaves no half-written file.
 class QtTextPane : public TextPane
 {
     Q_OBJECT
@@ -25,4 +27,5 @@ public:
 private:
     QPointer<LiteralTextView> m_edit;
     QString m_paragraphs; // the text with '\n' between paragraphs
+    bool m_printing = false;
 };

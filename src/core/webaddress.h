@@ -5,6 +5,7 @@
 
 // The address a user typed, as the engine is to load it. An address that names its scheme ("http://…") is
 // taken as written; anything else is completed the way browsers do ("example.org" → "http://example.org").
-// An address that is no valid address (a space in a host name, a web address without a host, nothing at all)
-// throws AppError(InvalidProcedureCall) naming it, rather than being guessed into another address.
+// An address that is no valid address (a space in a host name, a web address without a host, a mistyped
+// scheme such as "http//…", nothing at all) throws AppError(InvalidProcedureCall) naming it, rather than
+// being guessed into another address.
 QUrl urlFromTypedAddress(const QString &address);

@@ -70,11 +70,21 @@ void DesktopTools::saveDesktopFromClip()
 
 void DesktopTools::saveTextFromClip()
 {
-    resumeNext([this] {
-        const QString name = safeFileName(m.engine.locationName());
-        const QByteArray text = m.engine.pageText().toUtf8();
-        writeUniqueFile(m.downloadDirectory, name, QStringLiteral(".txt"), text);
-    });
+    // The page's text comes while events run: the window, and this object with it, may close meanwhile. Then
+    // nothing more is touched and no file is written; a save that goes on writes the whole text or nothing.
+    const std::weak_ptr<const int> life = m_life;
+    trapAndReport(
+        [this, &life] {
+            const QString name = safeFileName(m.engine.locationName());
+            const QByteArray text = m.engine.pageText().toUtf8();
+            if (life.expired())
+                return;
+            writeUniqueFile(m.downloadDirectory, name, QStringLiteral(".txt"), text);
+        },
+        [this, &life](const AppError &error) {
+            if (!life.expired())
+                m.window.ErrMsgProc(QStringLiteral("mnuCopySaveTextFromClip_Click"), error);
+        });
 }
 
 void DesktopTools::captureToChosenFile()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 class AppError;
 class Clipboard;
@@ -46,4 +47,6 @@ private:
     void reportUnlessCancelled(const QString &procedureName, const AppError &error);
 
     Parts m;
+    // Expires with this object: a command that let events run asks it whether the window is still there.
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };

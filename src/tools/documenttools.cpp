@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <optional>
 
+#include <optional>
+
 namespace {
 
 const QString NoTextYet = QStringLiteral("You have not yet fetched HTML document or HTML document empty");
@@ -152,8 +154,16 @@ bool DocumentTools::reportNoText()
 
 void DocumentTools::printHtmlDoc()
 {
+    // The print lets events run: the window, and this object with it, may close before it ends. It shows the
+    // busy pointer meanwhile, and then the pointer it found.
+    const std::weak_ptr<const int> life = m_life;
+    std::optional<int> pointerBefore;
+    const auto restorePointer = [this, &pointerBefore] {
+        if (pointerBefore)
+            resumeNext([this, &pointerBefore] { m.pointer.set(*pointerBefore); });
+    };
     trapAndReport(
-        [this] {
+        [this, &life, &pointerBefore, &restorePointer] {
             if (reportNoText())
                 return;
             m.state.moDialog = &m.dialog;
@@ -161,10 +171,18 @@ void DocumentTools::printHtmlDoc()
             m.state.moDialog->CancelError = true;
             m.state.moDialog->Flags = 258;
             m.state.moDialog->ShowPrinter();
+            pointerBefore = m.pointer.value();
+            m.pointer.set(MousePointer::Hourglass);
             m.textPane.selPrint(m.state.moDialog->hDC());
+            if (life.expired())
+                return;
+            restorePointer();
             m.state.moDialog = nullptr;
         },
-        [this](const AppError &error) {
+        [this, &life, &restorePointer](const AppError &error) {
+            if (life.expired())
+                return;
+            restorePointer();
             if (error.number() != ErrorNumber::DialogCancelled)
                 m.window.ErrMsgProc(QStringLiteral("mnuLinkPrintHTMLDoc_Click"), error);
         });

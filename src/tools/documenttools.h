@@ -3,6 +3,7 @@
 #include "tools/waittickets.h"
 
 #include <QString>
+#include <memory>
 
 class AppError;
 class CommonDialog;
@@ -58,4 +59,6 @@ private:
 
     Parts m;
     WaitTickets m_waits;
+    // Expires with this object, for a command that lets events run without waiting on a ticket.
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };

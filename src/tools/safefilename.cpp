@@ -51,5 +51,7 @@ QString safeFileName(const QString &title)
         ++first;
     while (end > first && isTrimmed(name.at(end - 1)))
         --end;
+    if (first == end && !title.isEmpty())
+        return QString::fromLatin1(kFallbackFileName);
     return name.mid(first, end - first);
 }

@@ -90,8 +90,11 @@ QString writeUniqueFile(
         opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     const auto fail = [&](const QString &reason) {
-        if (opened)
-            file.remove();
+        // Not file.remove(): that keeps the file when closing it fails, as it does on a full disk.
+        if (opened) {
+            file.close();
+            QFile::remove(file.fileName());
+        }
         removeLevels(created);
         return cannotWrite(target.filePath(base + suffix), reason);
     };

@@ -13,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +65,8 @@ public:
     DialogUser(QWidget *window, Answer answer) : m_window(window), m_answer(std::move(answer))
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (!m_window)
+                return;
             for (QDialog *dialog : m_window->findChildren<QDialog *>(QStringLiteral("pageDialog"))) {
                 if (!dialog->isVisible() || dialog == m_answered)
                     continue;
@@ -79,7 +83,7 @@ public:
     QList<SeenDialog> seen;
 
 private:
-    QWidget *m_window;
+    QPointer<QWidget> m_window;
     Answer m_answer;
     QTimer m_poll;
     QPointer<QDialog> m_answered;
@@ -204,6 +208,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("done 1"), LoadTimeoutMs);
         QCOMPARE(next.seen.size(), 1);
         QVERIFY(!next.seen.at(0).offersStop);
+    }
+
+    void closingTheWindowDuringADialogTakesTheDialogAlong_data()
+    {
+        QTest::addColumn<bool>("closeFirst");
+        QTest::newRow("the window is closed") << true;
+        QTest::newRow("the window is deleted without a close") << false;
+    }
+
+    void closingTheWindowDuringADialogTakesTheDialogAlong()
+    {
+        // The window sits in a frame as in the program, and goes while the page waits in its alert.
+        QFETCH(bool, closeFirst);
+        QMdiArea frame;
+        frame.resize(800, 600);
+        QMdiSubWindow *subWindow = frame.addSubWindow(m_window.release());
+        subWindow->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QMdiSubWindow> window(subWindow);
+        frame.show();
+        m_server->setPage("/alert", alertLoop(1));
+        QPointer<QDialog> shown;
+        DialogUser user(window->widget(), [&](QDialog *dialog, int) {
+            shown = dialog;
+            if (closeFirst)
+                window->close();
+            else
+                window->deleteLater();
+        });
+        m_engine->navigate(m_server->url("/alert").toString());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!window, LoadTimeoutMs);
+        QVERIFY(!shown);
+        QCOMPARE(user.seen.size(), 1);
+        // The engine goes on serving the next page.
+        m_window = std::make_unique<QWidget>();
+        m_engine = new QtWebEngine(m_profile.get(), EngineSettings {}, m_window.get());
+        m_engine->navigate(m_server->url("/page/after").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("after"), LoadTimeoutMs);
     }
 
     void anInvalidAddressIsRefusedAndNothingIsFetched()

@@ -17,9 +17,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -65,6 +68,40 @@ qint64 residentKiBOf(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// What a window manager sends when the user clicks a window's close button.
+bool sendDeleteWindow(xcb_window_t window)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool sent = false;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atomNamed(connection, "WM_PROTOCOLS");
+        message.data.data32[0] = atomNamed(connection, "WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        if (message.type != XCB_ATOM_NONE && message.data.data32[0] != XCB_ATOM_NONE) {
+            const xcb_void_cookie_t cookie = xcb_send_event_checked(
+                connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+            xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+            sent = !error;
+            std::free(error);
+        }
+    }
+    xcb_disconnect(connection);
+    return sent;
 }
 
 bool makePrivateDirectory(const QString &path)
@@ -319,6 +356,13 @@ QStringList BrowserProcess::otherWindows() const
 QString BrowserProcess::windowTitleOf(const QString &windowId)
 {
     return runTool(kXdotool, {QStringLiteral("getwindowname"), windowId}).value_or(QString());
+}
+
+bool BrowserProcess::closeWindow()
+{
+    bool isNumber = false;
+    const xcb_window_t window = m_windowId.toUInt(&isNumber);
+    return waitForWindow() && isNumber && sendDeleteWindow(window);
 }
 
 bool BrowserProcess::clickAt(const QPoint &pointInWindow)

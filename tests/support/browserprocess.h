@@ -84,6 +84,8 @@ public:
     // Opens a menu by its mnemonic key ("alt+g"), waits for it to show and picks an item by its mnemonic
     // ("s").
     bool chooseMenuItem(const QString &menuKey, const QString &itemKey);
+    // Asks the frame window to close, as its title bar's close button does (WM_DELETE_WINDOW).
+    bool closeWindow();
     bool clickAt(const QPoint &pointInWindow);
     // Clicks the middle of the widget with this object name, or of the browser toolbar's button with this
     // tool tip.

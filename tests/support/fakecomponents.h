@@ -64,8 +64,10 @@ public:
     QString text;
     qreal zoom = 1;
     // Runs once while the next document question waits for its answer, as events do for the real engine;
-    // it may close the window, which deletes this engine.
+    // it may close the window, which deletes this engine. The question then fails, unless the answer came in
+    // the same turn of events as the close (`answerCameWithTheClose`), as the real engine's can.
     std::function<void()> whileAnswering;
+    bool answerCameWithTheClose = false;
 
 private:
     void record(const QString &call);
@@ -74,7 +76,10 @@ private:
         const Answer answered = value;
         if (whileAnswering) {
             const QPointer<FakeWebEngine> self(this);
+            const bool answerCame = answerCameWithTheClose;
             std::exchange(whileAnswering, nullptr)();
+            if (!self && answerCame)
+                return answered;
             if (!self)
                 throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page did not answer in time."));
         }

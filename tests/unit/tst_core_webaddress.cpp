@@ -34,6 +34,10 @@ void TestWebAddress::typedAddressBecomesTheUrlToLoad_data()
                                    << "qrc:/home/index.html";
     QTest::newRow("blank page") << "about:blank"
                                 << "about:blank";
+    QTest::newRow("host named like a scheme, typed with it") << "http://http/"
+                                                             << "http://http/";
+    QTest::newRow("host beginning like a scheme") << "httpbin.test/x"
+                                                  << "http://httpbin.test/x";
     QTest::newRow("international host") << "http://münchen.example/"
                                         << "http://xn--mnchen-3ya.example/";
 }
@@ -54,6 +58,10 @@ void TestWebAddress::invalidAddressIsRefusedNamingIt_data()
     QTest::newRow("space in a file server's host") << "ftp://x y/";
     QTest::newRow("no host") << "http://";
     QTest::newRow("no host, one slash") << "http:/x";
+    QTest::newRow("colon left out") << "http//exa mple.com/";
+    QTest::newRow("colon left out, secure") << "https//example.com/";
+    QTest::newRow("colon left out, file server") << "ftp//example.com";
+    QTest::newRow("one slash, no colon") << "http/example.com";
     QTest::newRow("words") << "two words";
     QTest::newRow("nothing but spaces") << "   ";
 }

@@ -3,17 +3,21 @@
 #include "components/qtclipboard.h"
 #include "components/qtwindowcapture.h"
 #include "core/apperror.h"
+#include "filesizelimit.h"
 #include "tools/safefilename.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -111,6 +115,8 @@ private slots:
     void saveScreenTextNeverOverwrites();
     void saveScreenTextFailureChangesNothing_data();
     void saveScreenTextFailureChangesNothing();
+    void saveScreenTextInterruptedByClosingIsWholeOrNothing_data();
+    void saveScreenTextInterruptedByClosingIsWholeOrNothing();
 };
 
 void TestDesktopTools::printDesktopPrintsTheWindowOnTheChosenPrinter_data()
@@ -500,10 +506,15 @@ void TestDesktopTools::safeFileNameRules_data()
                            << "Tarnwick home";
     QTest::newRow("empty") << ""
                            << "";
+    // A title with nothing visible left would save as the hidden ".txt".
     QTest::newRow("dot") << "."
-                         << "";
+                         << "Page";
     QTest::newRow("dot dot") << ".."
-                             << "";
+                             << "Page";
+    QTest::newRow("dots and blanks") << " . .. ... "
+                                     << "Page";
+    QTest::newRow("bidirectional marks only") << QString::fromUtf16(u"\u200F\u202E\u2066\u2069") << "Page";
+    QTest::newRow("dots between bidirectional marks") << QString::fromUtf16(u"\u200E.\u200F..") << "Page";
     QTest::newRow("parent path") << "../../x"
                                  << "_._x";
     QTest::newRow("absolute path") << "/etc/passwd"
@@ -643,15 +654,24 @@ void TestDesktopTools::saveScreenTextFailureChangesNothing_data()
 {
     QTest::addColumn<bool>("pageTextFails");
     QTest::addColumn<bool>("directoryIsAFile");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("report");
 
-    QTest::newRow("the page does not give its text") << true << false;
-    QTest::newRow("the download directory cannot be made") << false << true;
+    const QString procedure = QStringLiteral("mnuCopySaveTextFromClip_Click\r\n");
+    QTest::newRow("the page does not give its text")
+        << true << false << false << procedure + QStringLiteral("440     PageText failed");
+    QTest::newRow("the download directory cannot be made")
+        << false << true << false << procedure + QStringLiteral("75     Cannot write the file Page.txt");
+    QTest::newRow("the disk is full")
+        << false << false << true << procedure + QStringLiteral("75     Cannot write the file");
 }
 
 void TestDesktopTools::saveScreenTextFailureChangesNothing()
 {
     QFETCH(bool, pageTextFails);
     QFETCH(bool, directoryIsAFile);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, report);
     BrowserFixture f;
     f.start();
     const QString downloads = f.components.downloadDirectory();
@@ -663,15 +683,68 @@ void TestDesktopTools::saveScreenTextFailureChangesNothing()
     f.engine()->text = QStringLiteral("text");
     if (pageTextFails)
         f.engine()->failingCall = QStringLiteral("PageText");
-    const QStringList before = QDir(f.components.directory.path())
-                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const auto everything = [&] {
+        QStringList found;
+        QDirIterator it(f.components.directory.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        found.sort();
+        return found;
+    };
+    const QStringList before = everything();
+
+    {
+        std::optional<FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(0);
+        f.controls().mnuCopySaveTextFromClip->trigger();
+    }
+
+    // Nothing left behind, not even a part of a file, and the user is told.
+    QCOMPARE(everything(), before);
+    QCOMPARE(QFileInfo(downloads).isFile(), directoryIsAFile);
+    QCOMPARE(f.components.messageLog.shown.size(), 1);
+    QVERIFY2(f.components.messageLog.shown.constFirst().startsWith(report),
+        qPrintable(f.components.messageLog.shown.constFirst()));
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
+}
+
+void TestDesktopTools::saveScreenTextInterruptedByClosingIsWholeOrNothing_data()
+{
+    QTest::addColumn<bool>("deletedOutright");
+
+    // Closed, the window stays until the command has returned, and the save goes to its end.
+    QTest::newRow("the window is closed while the text is read") << false;
+    // Deleted at once, as the answer comes: the save ends without touching the window or writing a file.
+    QTest::newRow("the window is deleted as the text comes") << true;
+}
+
+void TestDesktopTools::saveScreenTextInterruptedByClosingIsWholeOrNothing()
+{
+    QFETCH(bool, deletedOutright);
+    BrowserFixture f;
+    f.start();
+    const QString downloads = f.components.downloadDirectory();
+    f.engine()->name = QStringLiteral("Title");
+    f.engine()->text = QStringLiteral("text");
+    f.engine()->answerCameWithTheClose = true;
+    f.engine()->whileAnswering = [&] {
+        if (deletedOutright) {
+            delete f.browser()->parentWidget();
+            return;
+        }
+        f.controls().mnuGoExit->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
 
     f.controls().mnuCopySaveTextFromClip->trigger();
 
-    QCOMPARE(
-        QDir(f.components.directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        before);
-    QCOMPARE(QFileInfo(downloads).isFile(), directoryIsAFile);
+    QTRY_VERIFY(!f.browser());
+    if (deletedOutright)
+        QVERIFY(!QFileInfo::exists(downloads));
+    else
+        QCOMPARE(contentOf(QDir(downloads).filePath(QStringLiteral("Title.txt"))), QByteArray("text"));
     QCOMPARE(f.components.messageLog.shown, QStringList());
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }

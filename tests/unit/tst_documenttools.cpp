@@ -402,7 +402,9 @@ void TestDocumentTools::aCommandThatWaitsYieldsToWhatCameMeanwhile()
     QCOMPARE(f.components.messageLog.shown, QStringList());
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
     if (meanwhile == "exit") {
-        QVERIFY(!f.browser());
+        // The closed window is deleted once the command has returned.
+        QVERIFY(f.browser());
+        QTRY_VERIFY(!f.browser());
         QVERIFY(!f.engine());
         return;
     }

@@ -3,19 +3,24 @@
 
 #include "components/literaltextview.h"
 #include "components/qttextpane.h"
+#include "components/textprintjob.h"
 #include "core/apperror.h"
 #include "testfiles.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +79,9 @@ private slots:
     void aLongTextShowsItsStartAtOnceAndTheRestSoonAfter();
     void saveFileWritesCrLfTextAndReplacesTheFile();
     void selPrintPrintsTheSelectionOrTheWholeText();
+    void selPrintPrintsATextOfAnySizeWhole();
+    void aPrintCutShortLeavesNoFile_data();
+    void aPrintCutShortLeavesNoFile();
 };
 
 void TestTextPane::showsWhatItIsGivenLiterally_data()
@@ -186,6 +194,85 @@ void TestTextPane::selPrintPrintsTheSelectionOrTheWholeText()
     QCOMPARE(wordsOf(printer.outputFileName()), QStringList({"bravo", "charlie", "d", "1"}));
 
     QVERIFY_THROWS_EXCEPTION(AppError, p.pane.selPrint(nullptr));
+}
+
+void TestTextPane::selPrintPrintsATextOfAnySizeWhole()
+{
+    // Laid out in one piece, this text would need more room than a document's coordinates hold at the
+    // printer's resolution, and every line past that would be lost.
+    QTemporaryDir directory;
+    Pane p;
+    QString text;
+    constexpr int Lines = 24000;
+    for (int i = 1; i <= Lines; ++i)
+        text += QStringLiteral("line%1\n").arg(i);
+    text += QStringLiteral("end") + QString(3 * TextPrintJob::PieceLength, u'x') + QStringLiteral(" last");
+    p.pane.setText(text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(9600);
+    printer.setOutputFileName(directory.filePath(QStringLiteral("long.pdf")));
+
+    p.pane.selPrint(&printer);
+
+    const QStringList words = wordsOf(printer.outputFileName());
+    QVERIFY(words.contains(QStringLiteral("line1")));
+    QVERIFY(words.contains(QStringLiteral("line%1").arg(Lines / 2)));
+    QVERIFY(words.contains(QStringLiteral("line%1").arg(Lines)));
+    // A paragraph longer than a piece goes on over several rows, none of it lost.
+    QVERIFY2(words.contains(QStringLiteral("last")), qPrintable(words.mid(words.size() - 5).join(u' ')));
+    QCOMPARE(words.filter(QRegularExpression(QStringLiteral("^line\\d+$"))).size(), Lines);
+}
+
+void TestTextPane::aPrintCutShortLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("windowCloses");
+    QTest::newRow("the user cancels") << false;
+    QTest::newRow("the window closes") << true;
+}
+
+void TestTextPane::aPrintCutShortLeavesNoFile()
+{
+    QFETCH(bool, windowCloses);
+    QTemporaryDir directory;
+    auto *window = new QWidget;
+    const QPointer<QtTextPane> pane = new QtTextPane(window);
+    window->show();
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    pane->setText(text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = directory.filePath(QStringLiteral("cut.pdf"));
+    printer.setOutputFileName(pdf);
+
+    // Once the print is under way, between two of its steps.
+    QTimer::singleShot(0, pane, [&] {
+        if (windowCloses) {
+            window->deleteLater();
+            return;
+        }
+        auto *progress = window->findChild<QProgressDialog *>();
+        QVERIFY(progress);
+        progress->cancel();
+    });
+    try {
+        pane->selPrint(&printer);
+        QFAIL("the print went to its end");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::DialogCancelled);
+    }
+
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(!pane, windowCloses);
+    if (!windowCloses) {
+        // The next print goes to its end.
+        pane->setText(QStringLiteral("short"));
+        pane->selPrint(&printer);
+        QCOMPARE(wordsOf(pdf), QStringList({"short", "1"}));
+        delete window;
+    }
 }
 
 QTEST_MAIN(TestTextPane)
