@@ -85,11 +85,6 @@ struct Bench : RealEngineWindow
         return waitForCaption(title, kLoadMs);
     }
 
-    void trigger(const char *menuItem) const
-    {
-        browser()->findChild<QAction *>(QLatin1String(menuItem))->trigger();
-    }
-
     // Browser view, with nothing left to do from the run before.
     void settle()
     {

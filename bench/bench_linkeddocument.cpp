@@ -51,10 +51,6 @@ void resetPeak()
 
 struct Bench : RealEngineWindow
 {
-    void trigger(const char *menuItem) const
-    {
-        browser()->findChild<QAction *>(QLatin1String(menuItem))->trigger();
-    }
     LiteralTextView *pane() const
     {
         return qobject_cast<LiteralTextView *>(WindowControls(browser()).Text1->widget());

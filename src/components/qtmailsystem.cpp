@@ -2,6 +2,7 @@
 
 #include "components/mailprogramrun.h"
 #include "components/mailwait.h"
+#include "components/xcbreply.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -206,23 +207,7 @@ BusReply QtMailClientChannels::activateAction(const QString &service, const QStr
 
 namespace {
 
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
-// Waits for the answer to a request; a window that has gone meanwhile answers nothing, and its error is kept
-// from the program's error log.
-template<typename Reply, typename Cookie>
-ReplyPtr<Reply> answer(
-    Reply *(*wait)(xcb_connection_t *, Cookie, xcb_generic_error_t **), xcb_connection_t *c, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    ReplyPtr<Reply> reply(wait(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
+using XcbReply::answer;
 
 bool isViewable(xcb_connection_t *c, xcb_window_t window)
 {

@@ -1,5 +1,7 @@
 #include "components/x11activewindow.h"
 
+#include "components/xcbreply.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -10,25 +12,9 @@
 
 namespace {
 
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+using XcbReply::answer;
 
 constexpr xcb_window_t NoWindow = XCB_WINDOW_NONE;
-
-// Waits for the answer to a request. A failed request (a window that has gone meanwhile) answers nothing, and
-// its error is kept from the program's error log.
-template<typename Reply, typename Cookie>
-ReplyPtr<Reply> answer(
-    Reply *(*wait)(xcb_connection_t *, Cookie, xcb_generic_error_t **), xcb_connection_t *c, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    ReplyPtr<Reply> reply(wait(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
 
 xcb_connection_t *connection()
 {

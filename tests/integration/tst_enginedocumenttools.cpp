@@ -22,18 +22,6 @@ struct EngineWindow : RealEngineWindow
     void start() { QVERIFY(RealEngineWindow::start()); }
     TextPane &pane() const { return *c().Text1; }
 
-    void open(const QString &path, const QString &title)
-    {
-        c().cboAddress->setEditText(server.url(path).toString());
-        QTest::keyClick(c().cboAddress, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(caption(), title, LoadTimeoutMs);
-    }
-
-    void trigger(const char *menuItem) const
-    {
-        browser()->findChild<QAction *>(QLatin1String(menuItem))->trigger();
-    }
-
     void displayLink(const QString &address)
     {
         c().cboLinksList->setEditText(address);

@@ -36,18 +36,6 @@ struct EngineWindow : RealEngineWindow
 {
     void start() { QVERIFY(RealEngineWindow::start()); }
 
-    void open(const QString &path, const QString &title)
-    {
-        c().cboAddress->setEditText(server.url(path).toString());
-        QTest::keyClick(c().cboAddress, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(caption(), title, LoadTimeoutMs);
-    }
-
-    void trigger(const char *menuItem) const
-    {
-        browser()->findChild<QAction *>(QLatin1String(menuItem))->trigger();
-    }
-
     QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(c().ctlWebBrowser->widget()); }
     QtWebEngine *engine() const { return qobject_cast<QtWebEngine *>(c().ctlWebBrowser); }
     QWidget *stoppedBar() const { return view()->findChild<QWidget *>(QStringLiteral("stoppedPageBar")); }

@@ -1,5 +1,7 @@
 #include "realenginewindow.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QTest>
 
 bool RealEngineWindow::start()
@@ -27,4 +29,16 @@ BrowserWindow *RealEngineWindow::browser() const
 QString RealEngineWindow::caption() const
 {
     return browser()->windowTitle();
+}
+
+void RealEngineWindow::open(const QString &path, const QString &title)
+{
+    c().cboAddress->setEditText(server.url(path).toString());
+    QTest::keyClick(c().cboAddress, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), title, LoadTimeoutMs);
+}
+
+void RealEngineWindow::trigger(const char *menuItem) const
+{
+    browser()->findChild<QAction *>(QLatin1String(menuItem))->trigger();
 }

@@ -26,6 +26,11 @@ struct RealEngineWindow
     bool start();
     bool waitForCaption(const QString &caption, int timeoutMs = LoadTimeoutMs) const;
 
+    // Types the server's address of `path` into the address box, presses Enter and waits for `title`.
+    void open(const QString &path, const QString &title);
+    // Chooses the menu item with this object name.
+    void trigger(const char *menuItem) const;
+
     BrowserWindow *browser() const;
     WindowControls c() const { return WindowControls(browser()); }
     QString caption() const;
