@@ -144,16 +144,20 @@ private slots:
         EngineWindow w;
         w.start();
         w.open("/links/3", "Links 3");
-        connect(&w.server, &TestServer::requestArrived, w.frame.get(), [&](const QString &path) {
-            if (path != QLatin1String("/slow"))
-                return;
-            if (meanwhile == "again")
-                w.displayLink(w.server.url("/text/second").toString());
-            else if (meanwhile == "list")
-                w.trigger("mnuLinksListLinks");
-            else
-                w.trigger("mnuGoExit");
-        });
+        // The user acts from the event loop, once the server has taken the request, not inside its handling.
+        connect(
+            &w.server, &TestServer::requestArrived, w.frame.get(),
+            [&](const QString &path) {
+                if (path != QLatin1String("/slow"))
+                    return;
+                if (meanwhile == "again")
+                    w.displayLink(w.server.url("/text/second").toString());
+                else if (meanwhile == "list")
+                    w.trigger("mnuLinksListLinks");
+                else
+                    w.trigger("mnuGoExit");
+            },
+            Qt::QueuedConnection);
 
         w.displayLink(w.server.url("/slow").toString());
         w.server.releaseSlow();
