@@ -46,10 +46,10 @@ BrowserShortcuts::BrowserShortcuts(Parts parts) : QObject(parts.window), m(parts
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { resetZoom(); }},
     };
-    for (const auto &[sequence, action] : keys) {
-        auto *shortcut = new QShortcut(sequence, m.window);
+    for (const auto &key : keys) {
+        auto *shortcut = new QShortcut(key.first, m.window);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, action] { m.guard.run(action); });
+        connect(shortcut, &QShortcut::activated, this, [this, action = key.second] { m.guard.run(action); });
     }
 }
 
