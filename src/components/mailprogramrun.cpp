@@ -3,6 +3,7 @@
 #include "components/mailwait.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -90,6 +91,8 @@ public:
     static void watch(pid_t pid, int processFd)
     {
         auto *left = new LeftProgram(pid, processFd);
+        // Goes with the program at the latest; the left program itself runs on.
+        left->setParent(QCoreApplication::instance());
         left->reapIfEnded();
     }
 
