@@ -103,6 +103,8 @@ private slots:
 
 private:
     QString failure() const;
+    // Keeps `what` for failure() and answers false.
+    bool stepFailed(const QString &what);
     // Starts the command, and answers once it is at work (past any dialog it opens).
     bool startCommand(LongCommand command);
     bool showLongTextInTextView();
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<BrowserProcess> m_browser;
     std::unique_ptr<MailClientSession> m_mail;
     qint64 m_stoppedClient = 0;
+    QString m_step;
     QTemporaryDir m_files;
 };
 
@@ -129,6 +132,7 @@ void tst_E2eCloseMidCommand::initTestCase()
 
 void tst_E2eCloseMidCommand::init()
 {
+    m_step.clear();
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     m_server->setPage(QStringLiteral("/spin"), kSpinningPage);
@@ -154,8 +158,14 @@ void tst_E2eCloseMidCommand::cleanup()
 
 QString tst_E2eCloseMidCommand::failure() const
 {
-    return m_browser->errorString() + QLatin1Char(' ') + m_browser->describe() + QLatin1Char(' ')
-        + m_mail->errorString();
+    return m_step + QLatin1Char(' ') + m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()
+        + QLatin1Char(' ') + m_mail->errorString();
+}
+
+bool tst_E2eCloseMidCommand::stepFailed(const QString &what)
+{
+    m_step = what + QLatin1Char(';');
+    return false;
 }
 
 bool tst_E2eCloseMidCommand::typeLink(const QString &address)
@@ -177,15 +187,17 @@ bool tst_E2eCloseMidCommand::showLongTextInTextView()
     const QRect view = QRect(0, links.bottom() + 1, window.width(), window.height() - links.bottom() - 1)
                            .translated(window.topLeft())
         & before.rect();
-    if (before.isNull() || links.isEmpty() || view.isEmpty()
-        || !m_browser->chooseMenuItem(QStringLiteral("alt+l"), QStringLiteral("d")))
+    if (before.isNull() || links.isEmpty() || view.isEmpty())
+        return stepFailed(QStringLiteral("no screenshot or no place for the view"));
+    if (!m_browser->chooseMenuItem(QStringLiteral("alt+l"), QStringLiteral("d")))
         return false;
     return QTest::qWaitFor(
-        [&] {
-            const QImage now(m_browser->screenshot(QStringLiteral("e2e_closemidcommand_after")));
-            return !now.isNull() && now.copy(view) != before.copy(view);
-        },
-        BrowserProcess::kPageMs);
+               [&] {
+                   const QImage now(m_browser->screenshot(QStringLiteral("e2e_closemidcommand_after")));
+                   return !now.isNull() && now.copy(view) != before.copy(view);
+               },
+               BrowserProcess::kPageMs)
+        || stepFailed(QStringLiteral("the long text never showed in the view"));
 }
 
 bool tst_E2eCloseMidCommand::answerDialog(
@@ -197,8 +209,9 @@ bool tst_E2eCloseMidCommand::answerDialog(
         return false;
     // A close that came while the modal dialog was still up would be refused; the command runs after it.
     return QTest::qWaitFor(
-        [&] { return !m_browser->otherWindows().contains(dialog) || !m_browser->isRunning(); },
-        BrowserProcess::kPageMs);
+               [&] { return !m_browser->otherWindows().contains(dialog) || !m_browser->isRunning(); },
+               BrowserProcess::kPageMs)
+        || stepFailed(QStringLiteral("the dialog %1 stayed after %2").arg(title, then));
 }
 
 bool tst_E2eCloseMidCommand::startCommand(LongCommand command)

@@ -27,7 +27,9 @@
 namespace {
 
 constexpr int kToolMs = 10000;
-constexpr int kMenuMs = 5000;
+// A menu shows once the program's window thread is free again, which under a sanitizer's build and a loaded
+// machine can take as long as a page.
+constexpr int kMenuMs = BrowserProcess::kPageMs;
 constexpr int kKillMs = 5000;
 constexpr int kStderrLinesShown = 25;
 
@@ -274,7 +276,7 @@ QRect BrowserProcess::windowGeometry() const
 bool BrowserProcess::focusWindow()
 {
     if (!waitForWindow())
-        return false;
+        return failed(QStringLiteral("no frame window to give the keyboard to"));
     // With no window manager nobody gives the window the keyboard, so it is given here.
     if (runTool(kXdotool, {QStringLiteral("getwindowfocus")}) == m_windowId)
         return true;
@@ -327,11 +329,26 @@ bool BrowserProcess::type(const QString &text)
 
 bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemKey)
 {
-    if (!key(menuKey) || !QTest::qWaitFor([this] { return hasMenuOpen(); }, kMenuMs))
+    if (!openMenu(menuKey))
         return false;
     // The open menu holds the keyboard; focusing the frame again could close it.
-    return runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value()
-        && QTest::qWaitFor([this] { return !hasMenuOpen(); }, kMenuMs);
+    if (!runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value())
+        return failed(QStringLiteral("cannot press %1 in the menu").arg(itemKey));
+    return QTest::qWaitFor([this] { return !hasMenuOpen(); }, kMenuMs)
+        || failed(QStringLiteral("the menu of %1 stayed open after %2").arg(menuKey, itemKey));
+}
+
+bool BrowserProcess::openMenu(const QString &menuKey)
+{
+    return key(menuKey)
+        && (QTest::qWaitFor([this] { return hasMenuOpen(); }, kMenuMs)
+            || failed(QStringLiteral("no menu showed on %1").arg(menuKey)));
+}
+
+bool BrowserProcess::failed(const QString &what)
+{
+    m_error = what;
+    return false;
 }
 
 bool BrowserProcess::hasMenuOpen() const
@@ -383,13 +400,18 @@ bool BrowserProcess::clickAt(const QPoint &pointInWindow)
 bool BrowserProcess::clickWidget(const QString &objectName)
 {
     const QRect place = widgetRect(objectName);
-    return !place.isEmpty() && clickAt(place.center());
+    if (place.isEmpty())
+        return failed(QStringLiteral("no place for the widget %1").arg(objectName));
+    return clickAt(place.center()) || failed(QStringLiteral("cannot click the widget %1").arg(objectName));
 }
 
 bool BrowserProcess::clickToolbarButton(const QString &toolTip)
 {
     const QRect place = toolbarButtonRect(toolTip);
-    return !place.isEmpty() && clickAt(place.center());
+    if (place.isEmpty())
+        return failed(QStringLiteral("no place for the toolbar button %1").arg(toolTip));
+    return clickAt(place.center())
+        || failed(QStringLiteral("cannot click the toolbar button %1").arg(toolTip));
 }
 
 bool BrowserProcess::enterAddress(const QString &address)
@@ -542,6 +564,8 @@ QString BrowserProcess::waitForOtherWindow(const QString &title, const QStringLi
             return !found.isEmpty();
         },
         timeoutMs);
+    if (found.isEmpty())
+        failed(QStringLiteral("no window titled %1 showed").arg(title));
     return found;
 }
 
@@ -564,6 +588,7 @@ bool BrowserProcess::typeInto(const QString &windowId, const QString &text)
 
 bool BrowserProcess::chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey)
 {
-    return key(menuKey) && QTest::qWaitFor([this] { return hasMenuOpen(); }, kMenuMs)
-        && runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value();
+    return openMenu(menuKey)
+        && (runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value()
+            || failed(QStringLiteral("cannot press %1 in the menu").arg(itemKey)));
 }

@@ -61,6 +61,7 @@ public:
     // Lays out the program directory and the home, writes the engine settings and starts the program; false,
     // with errorString(), when any of that fails.
     bool start(const QUrl &homePage, const QUrl &searchPage);
+    // What went wrong last: in start(), or the step of a wait or an action below that failed.
     QString errorString() const { return m_error; }
     QString programDirectory() const;
     QString homeDirectory() const { return m_home.isEmpty() ? m_homeDir.path() : m_home; }
@@ -134,7 +135,10 @@ public:
 private:
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
     bool focusWindow();
+    bool openMenu(const QString &menuKey);
     bool hasMenuOpen() const;
+    // Keeps `what` as errorString() and answers false.
+    bool failed(const QString &what);
     void killProcessTree();
 
     QString m_binary;
