@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/handoverclient.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -14,11 +16,7 @@ class InstanceChannel : public QObject
 {
     Q_OBJECT
 public:
-    enum class Delivery {
-        Delivered, // the running program took the address
-        NoneRunning, // nothing listens (or only a stale socket is left): start as usual
-        NotTaken, // a program listens but did not take the address in time
-    };
+    using Delivery = HandOverClient::Delivery;
 
     // `directory` holds the socket and the lock that orders two starts at once.
     explicit InstanceChannel(const QString &directory, QObject *parent = nullptr);

@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
         case InstanceChannel::Delivery::Delivered:
             return 0;
         case InstanceChannel::Delivery::NotTaken:
-            std::fputs("tarnwick: the running browser did not take the address\n", stderr);
+            std::fputs(HandOverClient::NotTakenMessage, stderr);
             return 1;
         case InstanceChannel::Delivery::NoneRunning:
             break;

@@ -93,7 +93,8 @@ private slots:
         TestServer server;
         QVERIFY(server.start());
         BrowserProcess browser;
-        const qint64 programSize = QFileInfo(QStringLiteral(TARNWICK_BINARY)).size();
+        const qint64 programSize = QFileInfo(QStringLiteral(TARNWICK_BINARY)).size()
+            + QFileInfo(QStringLiteral(TARNWICK_BROWSER_BINARY)).size();
         const SmallFileSystem disk(browser.programDirectory(), programSize + 2 * 1024 * 1024);
         if (!disk.isMounted())
             QSKIP("mounting a small file system needs root");

@@ -1,6 +1,6 @@
-// `make install` as a user runs it: the program, its desktop entry and its icon land under the prefix, the
-// entry passes desktop-file-validate, and the installed program starts and keeps its favourites beside
-// itself.
+// `make install` as a user runs it: the command and the browser program, the desktop entry and the icon land
+// under the prefix, the entry passes desktop-file-validate, and the installed program starts and keeps its
+// favourites beside itself.
 
 #include "browserprocess.h"
 #include "testserver.h"
@@ -82,6 +82,21 @@ private slots:
             qPrintable(browser.errorString() + QLatin1Char(' ') + browser.describe()));
         QCOMPARE(browser.programDirectory(), QFileInfo(program).absolutePath());
         QVERIFY(QFileInfo::exists(prefix.filePath(QStringLiteral("bin/Favorites.txt"))));
+    }
+
+    void theCommandWithoutItsBrowserProgramSaysSo()
+    {
+        // The command finds the browser program beside itself; copied away alone, it says what is missing.
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString command = directory.filePath(QStringLiteral("tarnwick"));
+        QVERIFY(QFile::copy(QStringLiteral(TARNWICK_BINARY), command));
+        const Run alone = run(command, {QStringLiteral("--version")});
+        QCOMPARE(alone.exitCode, 1);
+        QVERIFY2(
+            alone.output.startsWith(
+                QStringLiteral("tarnwick: cannot start %1: ").arg(directory.filePath("tarnwick-browser"))),
+            qPrintable(alone.output));
     }
 };
 

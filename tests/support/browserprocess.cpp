@@ -180,12 +180,16 @@ bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &search
         m_error = QStringLiteral("cannot create the temporary directories");
         return false;
     }
-    const QString program = m_programDir.filePath(QStringLiteral("tarnwick"));
-    if (m_placement == Placement::Copy
-        && (!QFile::copy(m_binary, program)
-            || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
-        m_error = QStringLiteral("cannot copy the program %1 to %2").arg(m_binary, program);
-        return false;
+    // The command and the browser program it becomes, side by side as they are installed.
+    const QDir built = QFileInfo(m_binary).absoluteDir();
+    for (const QString &name : {QStringLiteral("tarnwick"), QStringLiteral("tarnwick-browser")}) {
+        const QString program = m_programDir.filePath(name);
+        if (m_placement == Placement::Copy
+            && (!QFile::copy(built.filePath(name), program)
+                || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
+            m_error = QStringLiteral("cannot copy the program %1 to %2").arg(built.filePath(name), program);
+            return false;
+        }
     }
 
     const QString home = homeDirectory();
