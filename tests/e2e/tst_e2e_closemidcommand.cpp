@@ -253,8 +253,10 @@ bool tst_E2eCloseMidCommand::startCommand(LongCommand command)
         if (!m_mail->startClawsMail())
             return false;
         m_stoppedClient = m_mail->clawsMailProcessId();
+        // Closed once the wait shows its box in front of the window.
         return ::kill(pid_t(m_stoppedClient), SIGSTOP) == 0
-            && m_browser->chooseMenuItemOpeningAWindow(QStringLiteral("alt+m"), QStringLiteral("i"));
+            && m_browser->chooseMenuItemOpeningAWindow(QStringLiteral("alt+m"), QStringLiteral("i"))
+            && !m_browser->waitForOtherWindow(QStringLiteral("^Waiting for ")).isEmpty();
     case LongCommand::FavoritesAdd:
         return m_browser->clickToolbarButton(QStringLiteral("Display Favorites List"))
             && m_browser->clickWidget(QStringLiteral("cboAddress"))
@@ -328,9 +330,6 @@ void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCle
 void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly()
 {
     QFETCH(LongCommand, command);
-    if (command == LongCommand::MailWait)
-        QSKIP("the mail client wait holds back the window's close until it ends, and then shows a modal "
-              "report");
     // A file name typed into the save dialog is sometimes lost: the dialog shows before it takes typing, and
     // the test has no way yet to tell when it does.
     if (command == LongCommand::SaveText || command == LongCommand::Capture)
