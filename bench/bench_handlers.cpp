@@ -139,7 +139,7 @@ void benchAddressEnter(DiskStoreComponents &components, BrowserWindow &browser)
 
 int main(int argc, char *argv[])
 {
-    keepLargeBuffersMapped(); // as the program does
+    tuneMemoryAllocator(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DiskStoreComponents components;

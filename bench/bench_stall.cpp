@@ -209,7 +209,7 @@ double additionStall(const QByteArray &favorites, double *tookMs)
 
 int main(int argc, char *argv[])
 {
-    keepLargeBuffersMapped(); // as the program does
+    tuneMemoryAllocator(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QByteArray(argv[1]).toLongLong() : 3500000;

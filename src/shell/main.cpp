@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    keepLargeBuffersMapped();
+    tuneMemoryAllocator();
     // The engine describes its set-up in twenty lines on every start; real warnings still come through, and
     // QT_LOGGING_RULES=qt.webenginecontext.info=true brings the description back.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
