@@ -44,6 +44,7 @@ struct Sample
 {
     double firstStartMs = -1;
     double handOverMs = -1;
+    double secondStartEndsMs = -1; // when the second start has handed its address over and ended
 };
 
 Sample measure(const QString &binary, const QString &home, int run)
@@ -73,6 +74,8 @@ Sample measure(const QString &binary, const QString &home, int run)
     secondStart.setProcessEnvironment(environment);
     QElapsedTimer handOver;
     handOver.start();
+    QObject::connect(&secondStart, &QProcess::finished, &secondStart,
+        [&] { sample.secondStartEndsMs = double(handOver.elapsed()); });
     secondStart.start(QFileInfo(program.programDirectory() + QStringLiteral("/tarnwick")).absoluteFilePath(),
         {server.url(QStringLiteral("/page/handed")).toString()});
     if (server.waitForRequest(second, BrowserProcess::kPageMs))
@@ -103,20 +106,23 @@ int main(int argc, char *argv[])
 
     QTemporaryDir home;
     measure(browser, home.path(), 0);
-    std::vector<double> firstStarts, handOvers;
+    std::vector<double> firstStarts, handOvers, secondStartEnds;
     for (int run = 1; run <= runs; ++run) {
         const Sample sample = measure(browser, home.path(), run);
         if (sample.firstStartMs < 0 || sample.handOverMs < 0)
             continue;
         firstStarts.push_back(sample.firstStartMs);
         handOvers.push_back(sample.handOverMs);
-        std::printf(
-            "  run %d: start %6.0f ms, hand-over %6.0f ms\n", run, sample.firstStartMs, sample.handOverMs);
+        secondStartEnds.push_back(sample.secondStartEndsMs);
+        std::printf("  run %d: start %6.0f ms, hand-over %6.0f ms (the second start ended after %4.0f ms)\n",
+            run, sample.firstStartMs, sample.handOverMs, sample.secondStartEndsMs);
         std::fflush(stdout);
     }
     std::printf(
         "hand-over: %.0f ms from the second start's launch to the page loaded, against the first start's "
-        "%.0f ms (ratio %.3f); medians of %zu runs\n",
-        median(handOvers), median(firstStarts), median(handOvers) / median(firstStarts), handOvers.size());
+        "%.0f ms (ratio %.3f; target 0.2); the second start itself ended after %.0f ms; medians of %zu "
+        "runs\n",
+        median(handOvers), median(firstStarts), median(handOvers) / median(firstStarts),
+        median(secondStartEnds), handOvers.size());
     return 0;
 }

@@ -87,7 +87,9 @@ void InstanceChannel::take(QLocalSocket *connection)
             connection->abort();
             return;
         }
+        // Answered before the address is shown, so that the later start can end at once.
         connection->write(HandOver::Accepted);
+        connection->flush();
         connection->disconnectFromServer();
         emit addressReceived(*address);
     });
