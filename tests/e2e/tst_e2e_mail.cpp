@@ -291,6 +291,14 @@ void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
     // The second click comes while the first command starts the client, or just after.
     QVERIFY(m_browser->clickToolbarButton(QStringLiteral("Mail Inbox")));
     QVERIFY(m_browser->clickToolbarButton(QStringLiteral("Mail Inbox")));
+    // Claws Mail's window shows before the next command: showing later, it would take the keys meant for the
+    // browser's menu.
+    QTRY_VERIFY_WITH_TIMEOUT(m_mail->processesOf(QStringLiteral("claws-mail")).size() == 1
+            && !DesktopWindows::visible(
+                {QStringLiteral("--pid"),
+                    QString::number(m_mail->processesOf(QStringLiteral("claws-mail")).constFirst())})
+                    .isEmpty(),
+        MailClientSession::ClientStartMs);
 
     // A third command runs once both have, and shows its report.
     QVERIFY(chooseMailItem(QStringLiteral("c")));
