@@ -10,10 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <xcb/xcb.h>
 
 // The Mail commands of the built program with real mail clients from the distribution, each in the
 // browser's private home: Claws Mail, Evolution on a session bus of its own, Thunderbird, a client that never
@@ -67,34 +64,6 @@ constexpr int MenuTryMs = 2000;
 constexpr int BoxMs = 30000;
 constexpr int FolderMs = 30000;
 const QString WaitBoxTitle = QStringLiteral("^Waiting for ");
-
-// Asks the window to close, as a window manager does when its close button is clicked.
-bool askToClose(const QString &windowId)
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    const auto atom = [c](const char *name) {
-        xcb_intern_atom_reply_t *reply
-            = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return found;
-    };
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = windowId.toUInt();
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    const bool sent = xcb_flush(c) > 0;
-    xcb_disconnect(c);
-    return sent;
-}
 
 // Thunderbird's address book opens as a tab of its main window, which takes its name.
 bool waitForThunderbirdAddressBook()
@@ -456,7 +425,7 @@ void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
                                                           QStringLiteral("--name"), WaitBoxTitle})
                                   .isEmpty(),
         BoxMs);
-    QVERIFY(askToClose(m_browser->windowId()));
+    QVERIFY(m_browser->closeWindow());
 
     // Well before the wait's own limit of 30 seconds.
     QVERIFY2(m_browser->waitForExit(), qPrintable(failureReport()));
