@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -100,6 +101,20 @@ Delivery deliver(const QString &socketPath, const QString &address, int timeLimi
     if (!socket.writeAll(HandOver::message(address)))
         return Delivery::NotTaken;
     return socket.receive(HandOver::Accepted, timeLimitMs) ? Delivery::Delivered : Delivery::NotTaken;
+}
+
+std::optional<int> endOfStart(Delivery delivery)
+{
+    switch (delivery) {
+    case Delivery::Delivered:
+        return 0;
+    case Delivery::NotTaken:
+        std::fputs("tarnwick: the running browser did not take the address\n", stderr);
+        return 1;
+    case Delivery::NoneRunning:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace HandOverClient

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -56,15 +57,8 @@ QByteArray browserProgram()
 
 int main(int argc, char *argv[])
 {
-    switch (handOver(argc, argv)) {
-    case HandOverClient::Delivery::Delivered:
-        return 0;
-    case HandOverClient::Delivery::NotTaken:
-        std::fputs(HandOverClient::NotTakenMessage, stderr);
-        return 1;
-    case HandOverClient::Delivery::NoneRunning:
-        break;
-    }
+    if (const std::optional<int> status = HandOverClient::endOfStart(handOver(argc, argv)))
+        return *status;
     const QByteArray browser = browserProgram();
     if (!browser.isEmpty())
         ::execv(browser.constData(), argv);

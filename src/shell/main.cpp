@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -64,15 +65,9 @@ int main(int argc, char *argv[])
     InstanceChannel channel(InstanceChannel::defaultDirectory());
     if (!line.newInstance) {
         channel.lockStart();
-        switch (channel.handOver(line.address, HandOverTimeLimitMs)) {
-        case InstanceChannel::Delivery::Delivered:
-            return 0;
-        case InstanceChannel::Delivery::NotTaken:
-            std::fputs(HandOverClient::NotTakenMessage, stderr);
-            return 1;
-        case InstanceChannel::Delivery::NoneRunning:
-            break;
-        }
+        if (const std::optional<int> status
+            = HandOverClient::endOfStart(channel.handOver(line.address, HandOverTimeLimitMs)))
+            return *status;
     }
 
     tuneMemoryAllocator();
