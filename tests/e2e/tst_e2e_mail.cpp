@@ -414,9 +414,6 @@ void tst_E2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning
 
 void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
 {
-    // Passes alone, but in the whole suite, where the pointer rests over the box and the box has the
-    // keyboard, the close of the frame does not get through yet.
-    QSKIP("closing the frame while the wait box has the keyboard is not yet seen by the program");
     QVERIFY2(startBrowserWithAClientThatNeverAnswers(), qPrintable(failureReport()));
 
     QVERIFY(chooseMailItem(QStringLiteral("i")));
@@ -425,6 +422,9 @@ void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
                                                           QStringLiteral("--name"), WaitBoxTitle})
                                   .isEmpty(),
         BoxMs);
+    // The client the command started, once its script has become the program that never answers.
+    QTRY_COMPARE_WITH_TIMEOUT(m_mail->processesOf(QStringLiteral("sleep")).size(), 1, BoxMs);
+    const QList<qint64> client = m_mail->processesOf(QStringLiteral("sleep"));
     QVERIFY(m_browser->closeWindow());
 
     // Well before the wait's own limit of 30 seconds.
@@ -432,7 +432,7 @@ void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
     QVERIFY(!m_browser->crashed());
     QCOMPARE(m_browser->exitCode(), 0);
     // The client is left as it is.
-    QCOMPARE(m_mail->processesOf(QStringLiteral("sleep")).size(), 1);
+    QCOMPARE(m_mail->processesOf(QStringLiteral("sleep")), client);
 }
 
 TARNWICK_PROGRAM_TEST_MAIN(tst_E2eMail)

@@ -181,7 +181,8 @@ private slots:
         }
         QVERIFY(finished.wait(LoadTimeoutMs));
         QTRY_VERIFY(w.caption() != QStringLiteral("Processing..."));
-        QVERIFY(w.caption() != QStringLiteral("Home"));
+        QVERIFY2(w.caption() != QStringLiteral("Home"),
+            qPrintable(QStringLiteral("the page is at %1").arg(w.components->engine->locationURL())));
         // The window still works.
         w.enter(w.server.url("/page/After").toString());
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("After"), LoadTimeoutMs);
