@@ -205,7 +205,8 @@ bool tst_E2eCloseMidCommand::answerDialog(
 {
     const QString dialog = m_browser->waitForOtherWindow(title);
     if (dialog.isEmpty() || (!keys.isEmpty() && !m_browser->keyInto(dialog, keys))
-        || (!typed.isEmpty() && !m_browser->typeInto(dialog, typed)) || !m_browser->keyInto(dialog, then))
+        || (!typed.isEmpty() && !m_browser->typeIntoOnceItTakesTyping(dialog, typed))
+        || !m_browser->keyInto(dialog, then))
         return false;
     // A close that came while the modal dialog was still up would be refused; the command runs after it.
     return QTest::qWaitFor(
@@ -330,10 +331,6 @@ void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCle
 void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly()
 {
     QFETCH(LongCommand, command);
-    // A file name typed into the save dialog is sometimes lost: the dialog shows before it takes typing, and
-    // the test has no way yet to tell when it does.
-    if (command == LongCommand::SaveText || command == LongCommand::Capture)
-        QSKIP("typing into the save dialog is not reliable yet");
     if (command == LongCommand::FavoritesAdd)
         putFile(favorites(), manyFavorites());
     if (command == LongCommand::MailWait) {

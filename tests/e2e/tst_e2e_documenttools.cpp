@@ -46,17 +46,6 @@ namespace {
 // The real-world page: the general index of a documentation package, installed by scripts/install-deps.
 const QString kLargeIndex = QStringLiteral("/usr/share/doc/cmake-data/html/genindex.html");
 
-qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area)
-{
-    const QRect compared = area & a.rect() & b.rect();
-    qint64 differing = 0;
-    for (int y = compared.top(); y <= compared.bottom(); ++y) {
-        for (int x = compared.left(); x <= compared.right(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return differing;
-}
-
 // More than a blinking text cursor, less than a line of text.
 constexpr qint64 kChangedPixels = 300;
 
@@ -124,7 +113,10 @@ bool tst_E2eDocumentTools::runAndSeeTheChange(const QString &mnemonic, const QSt
         return false;
     // The window paints only after the command has ended, so a change there means it is done.
     return QTest::qWaitFor(
-        [&] { return differingPixels(before, screenshot(QStringLiteral("after")), place) > kChangedPixels; },
+        [&] {
+            return BrowserProcess::differingPixels(before, screenshot(QStringLiteral("after")), place)
+                > kChangedPixels;
+        },
         BrowserProcess::kPageMs);
 }
 

@@ -590,6 +590,48 @@ bool BrowserProcess::typeInto(const QString &windowId, const QString &text)
                .has_value();
 }
 
+bool BrowserProcess::typeIntoOnceItTakesTyping(const QString &windowId, const QString &text)
+{
+    // Wider than a blinking text cursor by far, and no file's name.
+    const QString probe = QStringLiteral("xxxxxxxxxxxx");
+    constexpr qint64 ProbeShownPixels = 60;
+    constexpr int ProbeMs = 2000;
+    QTemporaryDir scratch;
+    const QString picturePath = scratch.filePath(QStringLiteral("window.png"));
+    const auto picture = [&] {
+        return runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, picturePath})
+            ? QImage(picturePath)
+            : QImage();
+    };
+    const bool takesTyping = QTest::qWaitFor(
+        [&] {
+            const QImage before = picture();
+            if (before.isNull() || !typeInto(windowId, probe))
+                return false;
+            return QTest::qWaitFor(
+                [&] {
+                    const QImage now = picture();
+                    return !now.isNull() && differingPixels(before, now, before.rect()) > ProbeShownPixels;
+                },
+                ProbeMs);
+        },
+        kPageMs);
+    if (!takesTyping)
+        return failed(QStringLiteral("the window %1 never showed what was typed into it").arg(windowId));
+    return keyInto(windowId, QStringLiteral("ctrl+a")) && typeInto(windowId, text);
+}
+
+qint64 BrowserProcess::differingPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    const QRect compared = area & a.rect() & b.rect();
+    qint64 differing = 0;
+    for (int y = compared.top(); y <= compared.bottom(); ++y) {
+        for (int x = compared.left(); x <= compared.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
 bool BrowserProcess::chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey)
 {
     return openMenu(menuKey)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -131,6 +132,13 @@ public:
     // Gives that window the keyboard, then presses keys ("alt+f ctrl+a") or types text into it.
     bool keyInto(const QString &windowId, const QString &keys);
     bool typeInto(const QString &windowId, const QString &text);
+    // As typeInto, for a dialog whose focused field takes the whole text (a file dialog's name): a dialog can
+    // show before it takes typing, and what is typed meanwhile is lost. A probe is typed until the dialog's
+    // picture shows it, then the field's text is replaced.
+    bool typeIntoOnceItTakesTyping(const QString &windowId, const QString &text);
+
+    // How many pixels of `area` differ between two pictures.
+    static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
 
 private:
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
