@@ -120,10 +120,6 @@ void FrameWindow::openAddress(const QString &address)
 {
     if (m_ending)
         return;
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
     m_guard.run([this, &address] {
         if (!m_browserSubWindow) {
             showBrowserWindow(address);
@@ -133,6 +129,11 @@ void FrameWindow::openAddress(const QString &address)
         if (!address.isEmpty())
             browserWindow()->openAddress(address);
     });
+    // Brought to the front once the page is on its way: the engine starts loading while the window repaints.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void FrameWindow::exitProgram()
