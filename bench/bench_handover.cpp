@@ -9,6 +9,7 @@
 //
 //   bench_handover [browser, default build/tarnwick] [runs, 7]
 
+#include "benchprograms.h"
 #include "browserprocess.h"
 #include "testserver.h"
 
@@ -95,14 +96,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     const QString browser = arguments.value(1, QStringLiteral("build/tarnwick"));
     const int runs = std::max(3, arguments.value(2, QString::number(kDefaultRuns)).toInt());
-    if (!BrowserProcess::hasDisplay()) {
-        std::printf("bench_handover: skipped, no X display (scripts/run-benchmarks provides one)\n");
+    if (!builtProgramsCanRun("bench_handover", {browser}))
         return 0;
-    }
-    if (!QFileInfo(browser).isExecutable()) {
-        std::printf("bench_handover: skipped, %s is not built\n", qPrintable(browser));
-        return 0;
-    }
 
     QTemporaryDir home;
     measure(browser, home.path(), 0);

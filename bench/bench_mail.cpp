@@ -10,6 +10,7 @@
 //
 //   bench_mail [path of the built program, default build/tarnwick] [runs, default 9]
 
+#include "benchprograms.h"
 #include "browserprocess.h"
 #include "desktopwindows.h"
 #include "mailclientsession.h"
@@ -93,10 +94,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     const QString binary = arguments.value(1, QStringLiteral("build/tarnwick"));
     const int runs = std::max(MinimumRuns, arguments.value(2, QString::number(DefaultRuns)).toInt());
-    if (!QFileInfo(binary).isExecutable()) {
-        std::printf("bench_mail: skipped, %s is not a built program\n", qPrintable(binary));
+    if (!builtProgramsCanRun("bench_mail", {binary}))
         return 0;
-    }
     if (QStandardPaths::findExecutable(QStringLiteral("claws-mail")).isEmpty()) {
         std::printf("bench_mail: skipped, Claws Mail is not installed (scripts/install-deps installs it)\n");
         return 0;

@@ -9,6 +9,7 @@
 //
 //   bench_startup [browser, default build/tarnwick] [bare view, default build/bench/bare_view] [runs, 7]
 
+#include "benchprograms.h"
 #include "browserprocess.h"
 #include "testserver.h"
 
@@ -109,16 +110,8 @@ int main(int argc, char *argv[])
         = arguments.value(2, QFileInfo(browser).absolutePath() + QStringLiteral("/bench/bare_view"));
     const int runs = std::max(3, arguments.value(3, QString::number(kDefaultRuns)).toInt());
 
-    if (!BrowserProcess::hasDisplay()) {
-        std::printf("bench_startup: skipped, no X display (scripts/run-benchmarks provides one)\n");
+    if (!builtProgramsCanRun("bench_startup", {browser, bare}))
         return 0;
-    }
-    for (const QString &binary : {browser, bare}) {
-        if (!QFileInfo(binary).isExecutable()) {
-            std::printf("bench_startup: skipped, %s is not built\n", qPrintable(binary));
-            return 0;
-        }
-    }
 
     // A first start, whose engine makes its profile, and the starts after it, which find the profile made
     // (one start of each program, not counted, makes it).
