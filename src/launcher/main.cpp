@@ -6,7 +6,6 @@
 #include "core/handoverclient.h"
 
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
