@@ -65,15 +65,29 @@ constexpr int BoxMs = 30000;
 constexpr int FolderMs = 30000;
 const QString WaitBoxTitle = QStringLiteral("^Waiting for ");
 
-// Thunderbird's address book opens as a tab of its main window, which takes its name.
-bool waitForThunderbirdAddressBook()
+// A tab of Thunderbird's main window shows, which gives the window its name.
+bool waitForThunderbirdTab(const QString &name)
 {
     return QTest::qWaitFor(
-        [] {
-            return !DesktopWindows::visible({QStringLiteral("--name"), QStringLiteral("^Address Book")})
+        [&] {
+            return !DesktopWindows::visible({QStringLiteral("--name"), QStringLiteral("^%1 - ").arg(name)})
                         .isEmpty();
         },
         FolderMs);
+}
+
+// The address book opens as a tab.
+bool waitForThunderbirdAddressBook()
+{
+    return waitForThunderbirdTab(QStringLiteral("Address Book"));
+}
+
+// The mail of the start's request shows: the window first shows its home tab and selects the folder a moment
+// later, and a request that came before would be put behind that. A person picks the next command once the
+// mail shows.
+bool waitForThunderbirdMail()
+{
+    return waitForThunderbirdTab(QStringLiteral("Local Folders"));
 }
 
 QByteArray commOf(qint64 pid)
@@ -339,6 +353,7 @@ void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
     QVERIFY(chooseMailItem(QStringLiteral("i")));
     QTRY_VERIFY2_WITH_TIMEOUT(
         !thunderbirdMainWindows().isEmpty(), qPrintable(failureReport()), MailClientSession::ClientStartMs);
+    QVERIFY2(waitForThunderbirdMail(), qPrintable(failureReport()));
     m_browser->screenshot(QStringLiteral("e2e_mail_thunderbird_inbox"));
 
     // The next command goes to the running instance, which opens its address book as a tab of the same
@@ -371,6 +386,7 @@ void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill(
     QTRY_VERIFY2_WITH_TIMEOUT(
         !thunderbirdMainWindows().isEmpty(), qPrintable(failureReport()), MailClientSession::ClientStartMs);
     const qint64 thunderbird = thunderbirdMainWindows().firstKey();
+    QVERIFY2(waitForThunderbirdMail(), qPrintable(failureReport()));
 
     // A second command, once the first is over: the Thunderbird that the first one started is still there,
     // and takes it.
