@@ -40,7 +40,6 @@ AddressBar::AddressBar(Parts parts)
     m_box->lineEdit()->installEventFilter(this);
     connect(&m.engine, &WebEngine::downloadComplete, this, &AddressBar::downloadComplete);
     connect(&m.engine, &WebEngine::navigateComplete2, this, &AddressBar::navigateComplete2);
-    connect(&m.engine, &WebEngine::downloadProgress, &m.toolbar, &WebToolbar::setProgress);
     connect(m_busyTimer, &QTimer::timeout, this, [this] { m.guard.run([this] { timerTick(); }); });
 }
 

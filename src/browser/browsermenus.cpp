@@ -1,9 +1,11 @@
 #include "browser/browsermenus.h"
 
 #include "browser/commands.h"
+#include "core/apperror.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -17,7 +19,7 @@ bool enabledIn(Views views, bool browserView)
 
 BrowserMenus::BrowserMenus(QWidget *window)
 {
-    for (const MenuSpec &spec : menuTable()) {
+    for (const MenuRow &spec : menuTable()) {
         auto *menu = new QMenu(QString::fromUtf8(spec.caption), window);
         menu->setObjectName(QLatin1String(spec.name));
         menu->menuAction()->setObjectName(QLatin1String(spec.name));
@@ -44,11 +46,11 @@ BrowserMenus::BrowserMenus(QWidget *window)
 
 void BrowserMenus::setView(bool browserView)
 {
-    for (const MenuSpec &spec : menuTable())
+    for (const MenuRow &spec : menuTable())
         menu(QLatin1String(spec.name))->menuAction()->setEnabled(enabledIn(spec.enabledIn, browserView));
     for (const Command &command : commandTable()) {
         const bool menuFollowsView
-            = std::any_of(menuTable().cbegin(), menuTable().cend(), [&](const MenuSpec &spec) {
+            = std::any_of(menuTable().cbegin(), menuTable().cend(), [&](const MenuRow &spec) {
                   return qstrcmp(spec.name, command.menu) == 0 && spec.enabledIn != Views::Both;
               });
         // Items of a menu that follows the view keep their own state.
@@ -66,4 +68,22 @@ void BrowserMenus::setChecked(const QString &itemName, bool checked)
 bool BrowserMenus::isChecked(const QString &itemName) const
 {
     return m_items.value(itemName)->isChecked();
+}
+
+bool BrowserMenus::toggleCheckedByName(QObject *form, const QString &itemName)
+{
+    const auto item = [form, &itemName] {
+        auto *found = form->findChild<QAction *>(itemName);
+        if (!found)
+            throw AppError(ErrorNumber::ObjectDoesNotSupport,
+                QStringLiteral("Object doesn't support this property or method"));
+        return found;
+    };
+    const QVariant checked = item()->property("checked");
+    if (!checked.isValid())
+        throw AppError(ErrorNumber::ObjectDoesNotSupport,
+            QStringLiteral("Object doesn't support this property or method"));
+    item()->setProperty("checked", !checked.toBool());
+    const QVariant now = item()->property("checked");
+    return now.isValid() && now.toBool();
 }

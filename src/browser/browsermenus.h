@@ -25,6 +25,9 @@ public:
     void setView(bool browserView);
     void setChecked(const QString &itemName, bool checked);
     bool isChecked(const QString &itemName) const;
+    // Toggles the check mark of the menu item `itemName` of any form, reached by name at run time as a
+    // late-bound call reaches it, and answers the new mark. Throws 438 when the form has no such item.
+    static bool toggleCheckedByName(QObject *form, const QString &itemName);
 
 signals:
     void itemChosen(const Command &command);

@@ -36,9 +36,14 @@ QString BrowserToolWindow::linkText() const
     return m.links.text();
 }
 
-void BrowserToolWindow::SetBrowserMode(bool browserView)
+void BrowserToolWindow::showTextView()
 {
-    m.viewModes.setBrowserMode(browserView);
+    m.viewModes.showTextView();
+}
+
+void BrowserToolWindow::showBrowserView()
+{
+    m.viewModes.showBrowserView();
 }
 
 void BrowserToolWindow::ErrMsgProc(const QString &procedureName, const AppError &error)

@@ -29,7 +29,8 @@ public:
     void addLink(const QString &address) override;
     void chooseFirstLink() override;
     QString linkText() const override;
-    void SetBrowserMode(bool browserView) override;
+    void showTextView() override;
+    void showBrowserView() override;
     void ErrMsgProc(const QString &procedureName, const AppError &error) override;
 
 private:

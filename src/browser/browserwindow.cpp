@@ -1,7 +1,6 @@
 #include "browser/browserwindow.h"
 
 #include "browser/browserstate.h"
-#include "browser/commands.h"
 #include "browser/icons.h"
 #include "browser/twips.h"
 #include "components/componentfactory.h"
@@ -36,9 +35,10 @@ BrowserWindow::BrowserWindow(
           components.keyboardEvents(), components.windowCapture(), components.messages(),
           components.downloadDirectory()}),
       m_mailFolders({m_toolWindow, state, components.mailAutomation(), components.mousePointer()}),
-      m_commands({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools, m_desktopTools,
-          m_mailFolders, this, [this] { exitWindow(); }}),
-      m_dispatcher(m_toolbar, m_addressBar, m_commands), m_find({this, m_engine, m_textPane}),
+      m_commandTargets({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools,
+          m_desktopTools, m_mailFolders, this, [this] { exitWindow(); }}),
+      m_dispatcher(m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
+      m_find({this, m_engine, m_textPane}),
       m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_guard})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
@@ -78,8 +78,11 @@ void BrowserWindow::connectCommands()
 {
     connect(&m_toolbar, &WebToolbar::buttonClick, this,
         [this](QAction *button) { m_guard.run([this, button] { m_dispatcher.buttonClick(button); }); });
-    connect(&m_toolbar, &WebToolbar::restoreClicked, this,
-        [this] { m_guard.run([this] { m_commands.restoreWebBrowser(); }); });
+    connect(&m_toolbar, &WebToolbar::restoreClicked, this, [this] {
+        m_guard.run(
+            [this] { chooseMenuItem(commandOfMenuItem(QStringLiteral("mnuLinksRestoreWebBrowser"))); });
+    });
+    connect(&m_engine, &WebEngine::downloadProgress, &m_toolbar, &WebToolbar::setProgress);
     connect(&m_menus, &BrowserMenus::itemChosen, this,
         [this](const Command &command) { m_guard.run([this, &command] { chooseMenuItem(command); }); });
     connect(&m_menus, &BrowserMenus::optionsOpened, this,
@@ -94,7 +97,7 @@ void BrowserWindow::chooseMenuItem(const Command &command)
 {
     switch (command.route) {
     case MenuRoute::RunHandler:
-        return (m_commands.*command.handler)();
+        return m_dispatcher.run(command);
     case MenuRoute::BackToBrowserThroughToolbar:
         m_viewModes.restoreWebBrowser();
         [[fallthrough]];

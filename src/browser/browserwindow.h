@@ -1,11 +1,11 @@
 #pragma once
 
 #include "browser/addressbar.h"
-#include "browser/browsercommands.h"
 #include "browser/browsermenus.h"
 #include "browser/browsershortcuts.h"
 #include "browser/browsertoolwindow.h"
 #include "browser/commanddispatcher.h"
+#include "browser/commands.h"
 #include "browser/favoritesrow.h"
 #include "browser/findbar.h"
 #include "browser/linkpanel.h"
@@ -27,7 +27,6 @@ class InetTransfer;
 class TextPane;
 class WebEngine;
 struct BrowserState;
-struct Command;
 
 // The browser window: the engine with its toolbar, address, link and favourites rows, text pane and six
 // menus. It composes the pieces that carry the behaviour, each the owner of its controls; its own concern is
@@ -66,8 +65,6 @@ public:
     CommandDispatcher &dispatcher() { return m_dispatcher; }
     ViewModes &viewModes() { return m_viewModes; }
     RecentUrlMenu &history() { return m_history; }
-    FindBar &findBar() { return m_find; }
-    BrowserShortcuts &shortcuts() { return m_shortcuts; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -100,7 +97,7 @@ private:
     DocumentTools m_documentTools;
     DesktopTools m_desktopTools;
     MailFolders m_mailFolders;
-    BrowserCommands m_commands;
+    CommandTargets m_commandTargets;
     CommandDispatcher m_dispatcher;
     FindBar m_find;
     BrowserShortcuts m_shortcuts;

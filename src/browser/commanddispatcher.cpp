@@ -1,32 +1,30 @@
 #include "browser/commanddispatcher.h"
 
-#include "browser/addressbar.h"
-#include "browser/browsercommands.h"
 #include "browser/commands.h"
 #include "browser/webtoolbar.h"
 #include "core/apperror.h"
 
-CommandDispatcher::CommandDispatcher(WebToolbar &toolbar, AddressBar &addressBar, BrowserCommands &commands)
-    : m_toolbar(toolbar), m_addressBar(addressBar)
+CommandDispatcher::CommandDispatcher(
+    WebToolbar &toolbar, const CommandTargets &targets, std::function<void()> markBusy)
+    : m_toolbar(toolbar), m_targets(targets), m_markBusy(std::move(markBusy))
 {
     for (const Command &command : commandTable()) {
         if (*command.key)
-            m_actions.append({QString::fromLatin1(command.key).toUpper(),
-                [&commands, handler = command.handler] { (commands.*handler)(); }});
+            m_commands.append({QString::fromLatin1(command.key).toUpper(), &command});
     }
 }
 
 void CommandDispatcher::buttonClick(QAction *button)
 {
-    resumeNext([&] { m_addressBar.enableBusyTimer(); });
+    resumeNext([&] { m_markBusy(); });
     resumeNext([&] { m_toolbar.setProgress(90); });
     QString key;
     resumeNext([&] { key = WebToolbar::keyOf(button).toUpper(); });
     if (key.isEmpty())
         return;
-    for (const auto &[literal, action] : std::as_const(m_actions)) {
+    for (const auto &[literal, command] : std::as_const(m_commands)) {
         if (key == literal) {
-            resumeNext(action);
+            resumeNext([this, command = command] { run(*command); });
             return;
         }
     }
@@ -35,4 +33,9 @@ void CommandDispatcher::buttonClick(QAction *button)
 void CommandDispatcher::route(const QString &key)
 {
     buttonClick(m_toolbar.button(key));
+}
+
+void CommandDispatcher::run(const Command &command) const
+{
+    command.run(m_targets, command);
 }

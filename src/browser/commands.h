@@ -2,8 +2,17 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
-class BrowserCommands;
+class AddressBar;
+class DesktopTools;
+class DocumentTools;
+class FavoritesRow;
+class MailFolders;
+class QObject;
+class ViewModes;
+class WebEngine;
+class WindowLayout;
 
 // The views a command's button or menu item is enabled in.
 enum class Views { Both, BrowserOnly, TextOnly };
@@ -15,11 +24,28 @@ enum class MenuRoute {
     BackToBrowserThroughToolbar, // returns to browser view first, then as ThroughToolbar
 };
 
+// The pieces of the window a command's handler hands the command to.
+struct CommandTargets
+{
+    WebEngine &engine;
+    AddressBar &addressBar;
+    ViewModes &viewModes;
+    FavoritesRow &favorites;
+    WindowLayout &layout;
+    DocumentTools &documents;
+    DesktopTools &desktop;
+    MailFolders &mail;
+    QObject *form; // the window, as Options > Statusbar reaches it by name
+    std::function<void()> exitWindow; // Go > Exit closes the window
+};
+
 // One command of the browser window: its toolbar button, its menu item and its handler. The toolbar, the
 // menus, the dispatcher and the view modes are all built from the one table below.
 struct Command
 {
-    const char *key; // toolbar key; empty when the command has no button
+    using Handler = void (*)(const CommandTargets &targets, const Command &command);
+
+    const char *key; // toolbar key, also the name of its bundled picture; empty when it has no button
     const char *toolTip; // the button's tool tip
     const char *menu; // object name of the menu holding the item
     const char *menuItem; // object name of the menu item
@@ -27,11 +53,16 @@ struct Command
     const char *separatorBefore; // object name of a separator placed before the item, or empty
     Views enabledIn;
     MenuRoute route;
-    void (BrowserCommands::*handler)();
+    const char *themeIcon; // the desktop icon theme's name for the button's picture, or empty
+    Handler run;
     bool checkable = false;
+    const char *reportedAs = nullptr; // the handler's name in error reports, when not the menu item's Click
+
+    // The name its failures are reported under, e.g. "mnuCopyPrintDesktop_Click".
+    QString reportName() const;
 };
 
-struct MenuSpec
+struct MenuRow
 {
     const char *name;
     const char *caption;
@@ -39,7 +70,9 @@ struct MenuSpec
 };
 
 // The six menus in menu-bar order.
-const QList<MenuSpec> &menuTable();
+const QList<MenuRow> &menuTable();
 // Every command in menu order; the toolbar shows the keyed ones in the same order, a separator after each
 // menu's group.
 const QList<Command> &commandTable();
+// The row of a menu item; throws when there is none.
+const Command &commandOfMenuItem(const QString &menuItem);

@@ -5,9 +5,10 @@
 
 namespace Icons {
 
-// The picture for a toolbar key or a named picture: the desktop icon theme's when it has one, else the one
-// bundled with the program, so a bare machine shows pictures too.
-QIcon forKey(const QString &key);
+// The picture for a toolbar key or a named picture: the desktop icon theme's `themeName` when the theme has
+// it, else the one bundled with the program as resources/icons/<key>.svg, so a bare machine shows pictures
+// too.
+QIcon forKey(const QString &key, const QString &themeName = {});
 
 QIcon application();
 

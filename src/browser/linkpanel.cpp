@@ -36,11 +36,6 @@ void LinkPanel::setVisible(bool visible)
     m_panel->setVisible(visible);
 }
 
-bool LinkPanel::isVisible() const
-{
-    return !m_panel->isHidden();
-}
-
 void LinkPanel::clear()
 {
     m_list->clear();

@@ -17,7 +17,6 @@ public:
     void placeOver(QWidget *row);
 
     void setVisible(bool visible);
-    bool isVisible() const;
     void clear();
     void add(const QString &address);
     // Chooses entry 0, which puts it into the link box.

@@ -6,6 +6,7 @@
 #include "components/mousepointer.h"
 #include "components/textpane.h"
 #include "components/webengine.h"
+#include "core/apperror.h"
 
 #include <QWidget>
 
@@ -28,4 +29,17 @@ void ViewModes::restoreWebBrowser()
     m.textPane.widget()->setVisible(false);
     m.engine.widget()->setVisible(true);
     setBrowserMode(true);
+}
+
+void ViewModes::showTextView()
+{
+    resumeNext([this] { m.engine.widget()->hide(); });
+    resumeNext([this] { m.textPane.widget()->show(); });
+    resumeNext([this] { setBrowserMode(false); });
+}
+
+void ViewModes::showBrowserView()
+{
+    m.engine.widget()->show();
+    m.textPane.widget()->hide();
 }

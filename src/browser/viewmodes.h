@@ -28,6 +28,10 @@ public:
 
     // True selects the browser view's enabled states, false the text view's.
     void setBrowserMode(bool browserView);
+    // The text pane in place of the engine, with the text view's enabled states; a failing step is skipped.
+    void showTextView();
+    // The engine in place of the text pane, the enabled states left as they are.
+    void showBrowserView();
     // Returns to browser view; with the engine already shown it only hides the text pane.
     void restoreWebBrowser();
 

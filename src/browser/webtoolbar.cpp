@@ -34,7 +34,8 @@ WebToolbar::WebToolbar(QWidget *window)
             m_toolBar->addSeparator();
         group = command.menu;
         // The text is never shown (icons only); it names the button for assistive technology.
-        QAction *button = m_toolBar->addAction(Icons::forKey(key), QLatin1String(command.toolTip));
+        QAction *button = m_toolBar->addAction(
+            Icons::forKey(key, QLatin1String(command.themeIcon)), QLatin1String(command.toolTip));
         button->setObjectName(key);
         button->setToolTip(QLatin1String(command.toolTip));
         button->setProperty("Key", key);

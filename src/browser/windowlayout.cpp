@@ -11,10 +11,8 @@
 #include "core/apperror.h"
 #include "core/layoutrules.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QToolBar>
-#include <QVariant>
 
 void WindowLayout::stackTopRows()
 {
@@ -66,18 +64,6 @@ void WindowLayout::optionsMenuOpened()
 
 void WindowLayout::optionsStatusbarProc(QObject *form)
 {
-    const auto menuItem = [form] {
-        auto *item = form->findChild<QAction *>(QStringLiteral("mnuOptionsStatusbar"));
-        if (!item)
-            throw AppError(ErrorNumber::ObjectDoesNotSupport,
-                QStringLiteral("Object doesn't support this property or method"));
-        return item;
-    };
-    const QVariant checked = menuItem()->property("checked");
-    if (!checked.isValid())
-        throw AppError(ErrorNumber::ObjectDoesNotSupport,
-            QStringLiteral("Object doesn't support this property or method"));
-    menuItem()->setProperty("checked", !checked.toBool());
-    const QVariant now = menuItem()->property("checked");
-    m.frameStatusBar->setVisible(now.isValid() && now.toBool());
+    m.frameStatusBar->setVisible(
+        BrowserMenus::toggleCheckedByName(form, QStringLiteral("mnuOptionsStatusbar")));
 }

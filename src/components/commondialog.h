@@ -15,6 +15,11 @@ class CommonDialog : public QObject
 public:
     using QObject::QObject;
 
+    // The bits of Flags that the dialogs read.
+    static constexpr int PD_PAGENUMS = 2; // print: starts with a page range chosen
+    static constexpr int PD_RETURNDC = 256; // print: hDC() answers the chosen printer
+    static constexpr int OFN_OVERWRITEPROMPT = 2; // save: asks before an existing file is replaced
+
     QString DialogTitle;
     bool CancelError = false;
     int Flags = 0;

@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString ClassName = QStringLiteral("Outlook.Application");
-
 [[noreturn]] void cannotCreate(const QString &description)
 {
     throw AppError(ErrorNumber::CannotCreateObject, description);
@@ -30,7 +28,7 @@ DesktopMail::~DesktopMail() = default;
 
 std::shared_ptr<MailClient> DesktopMail::desktopClient(const QString &className, QString &handler)
 {
-    if (className.compare(ClassName, Qt::CaseInsensitive) != 0)
+    if (className.compare(ApplicationClass, Qt::CaseInsensitive) != 0)
         cannotCreate(QStringLiteral("ActiveX component can't create object \"%1\"").arg(className));
     handler = m_handler.defaultHandler();
     if (handler.isEmpty())

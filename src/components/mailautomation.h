@@ -41,6 +41,9 @@ public:
 class MailAutomation
 {
 public:
+    // The class name of the one mail application there is: the user's desktop mail client answers to it.
+    static inline const QString ApplicationClass = QStringLiteral("Outlook.Application");
+
     virtual ~MailAutomation() = default;
     // The running instance; throws when none runs.
     virtual std::shared_ptr<MailApplication> GetObject(const QString &className) = 0;

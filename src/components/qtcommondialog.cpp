@@ -7,8 +7,6 @@
 #include <QPrinter>
 
 namespace {
-constexpr int PD_PAGENUMS = 2;
-constexpr int OFN_OVERWRITEPROMPT = 2;
 // The page range a preselected range starts with: every page the document can have.
 constexpr int LastPossiblePage = 9999;
 } // namespace

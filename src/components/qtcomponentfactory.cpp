@@ -24,10 +24,7 @@ std::unique_ptr<SettingsStore> openSettingsStore()
 
 } // namespace
 
-QtComponentFactory::QtComponentFactory()
-{
-    m_settingsStore = openSettingsStore();
-}
+QtComponentFactory::QtComponentFactory() : m_settingsStore(openSettingsStore()) { }
 QtComponentFactory::~QtComponentFactory() = default;
 
 QWebEngineProfile *QtComponentFactory::profile()
@@ -62,8 +59,6 @@ CommonDialog *QtComponentFactory::createCommonDialog(QWidget *frame)
 
 SettingsStore &QtComponentFactory::settingsStore()
 {
-    if (!m_settingsStore)
-        m_settingsStore = openSettingsStore();
     return *m_settingsStore;
 }
 

@@ -46,7 +46,7 @@ QString QtTextPane::text() const
 
 void QtTextPane::saveFile(const QString &path, int fileType)
 {
-    if (fileType != 1)
+    if (fileType != rtfText)
         throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Only plain text can be saved."));
     writeFileAtomically(path, toSystemCodePage(text()));
 }

@@ -316,7 +316,7 @@ QVariant QtWebEngine::runScript(const QString &script)
         if (waiting)
             waiting->quit();
     });
-    QTimer::singleShot(m_answerTimeLimitMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(AnswerTimeLimitMs, &loop, &QEventLoop::quit);
     if (!answer->arrived)
         loop.exec();
     if (!answer->arrived && self && m_rendererGone)

@@ -48,8 +48,6 @@ public:
     // The Chromium versions of the engine the program runs on.
     static EngineAge engineAge();
 
-    // How long the document operations wait for the engine's answer.
-    void setAnswerTimeLimit(int milliseconds) { m_answerTimeLimitMs = milliseconds; }
     // How long Stop and a navigation wait for a page to show that its renderer is not held by a script.
     void setRunawayTimeLimit(int milliseconds);
 
@@ -69,5 +67,6 @@ private:
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;
     int m_downloadsRunning = 0;
-    int m_answerTimeLimitMs = 10000;
+    // How long the document operations wait for the engine's answer.
+    static constexpr int AnswerTimeLimitMs = 10000;
 };

@@ -22,7 +22,9 @@ public:
     virtual QString text() const = 0;
     // Markup or fetched text: shown unchanged, like setText.
     virtual void setTextRTF(const QString &text) { setText(text); }
-    // Type 1: plain text in the system code page, lines ending CR LF, replacing the file atomically.
+    // The one file type saveFile writes: plain text in the system code page, lines ending CR LF, replacing
+    // the file atomically.
+    static constexpr int rtfText = 1;
     virtual void saveFile(const QString &path, int fileType) = 0;
     // Prints the highlighted text, or all of it when nothing is highlighted.
     virtual void selPrint(QPrinter *printer) = 0;

@@ -40,7 +40,8 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setFixedHeight(LayoutRules::twipsToPixels(420, logicalDpiY()));
-    QAction *open = m_toolBar->addAction(Icons::forKey(QStringLiteral("tbrOpen")), QString());
+    QAction *open = m_toolBar->addAction(
+        Icons::forKey(QStringLiteral("tbrOpen"), QStringLiteral("window-new")), QString());
     open->setObjectName(QStringLiteral("tbrOpen"));
     open->setProperty("Key", QStringLiteral("tbrOpen"));
     // No caption and no tool tip; assistive technology still gets a name.

@@ -8,6 +8,7 @@
 #include "components/webengine.h"
 #include "components/windowcapture.h"
 #include "core/apperror.h"
+#include "tools/dialogsteps.h"
 #include "tools/safefilename.h"
 #include "tools/toolstate.h"
 #include "tools/toolwindow.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr int PD_RETURNDC = 256;
-constexpr int PD_PAGENUMS = 2;
-constexpr int OFN_OVERWRITEPROMPT = 2;
-
 void DoEvents()
 {
     QCoreApplication::processEvents();
@@ -28,32 +25,24 @@ void DoEvents()
 
 } // namespace
 
-void DesktopTools::printDesktop()
+void DesktopTools::printDesktop(const QString &reportName)
 {
     trapAndReport(
         [this] {
-            m.state.moDialog = &m.dialog;
-            m.dialog.DialogTitle = QStringLiteral("Print");
-            m.dialog.CancelError = true;
-            m.dialog.Flags = PD_RETURNDC + PD_PAGENUMS;
-            m.dialog.ShowPrinter();
+            DialogSteps::askForPrinter(m.state, m.dialog);
             m.capture.printWindow(m.window.widget(), m.dialog.hDC());
             m.state.moDialog = nullptr;
         },
-        [this](const AppError &error) {
-            reportUnlessCancelled(QStringLiteral("mnuCopyPrintDesktop_Click"), error);
-        });
+        [this, &reportName](const AppError &error) { reportUnlessCancelled(reportName, error); });
 }
 
-void DesktopTools::captureDesktop()
+void DesktopTools::captureDesktop(const QString &reportName)
 {
     trapAndReport([this] { captureToChosenFile(); },
-        [this](const AppError &error) {
-            reportUnlessCancelled(QStringLiteral("mnuCopyCapDeskTop_Click"), error);
-        });
+        [this, &reportName](const AppError &error) { reportUnlessCancelled(reportName, error); });
 }
 
-void DesktopTools::saveDesktopFromClip()
+void DesktopTools::saveDesktopFromClip(const QString &reportName)
 {
     trapAndReport(
         [this] {
@@ -63,12 +52,10 @@ void DesktopTools::saveDesktopFromClip()
             }
             captureToChosenFile();
         },
-        [this](const AppError &error) {
-            reportUnlessCancelled(QStringLiteral("mnuCopySaveDesktopFromClip_Click"), error);
-        });
+        [this, &reportName](const AppError &error) { reportUnlessCancelled(reportName, error); });
 }
 
-void DesktopTools::saveTextFromClip()
+void DesktopTools::saveScreenText(const QString &reportName)
 {
     // The page's text comes while events run: the window, and this object with it, may close meanwhile. Then
     // nothing more is touched and no file is written; a save that goes on writes the whole text or nothing.
@@ -81,23 +68,19 @@ void DesktopTools::saveTextFromClip()
                 return;
             writeUniqueFile(m.downloadDirectory, name, QStringLiteral(".txt"), text);
         },
-        [this, &life](const AppError &error) {
+        [this, &life, &reportName](const AppError &error) {
             if (!life.expired())
-                m.window.ErrMsgProc(QStringLiteral("mnuCopySaveTextFromClip_Click"), error);
+                m.window.ErrMsgProc(reportName, error);
         });
 }
 
 void DesktopTools::captureToChosenFile()
 {
-    m.state.moDialog = &m.dialog;
-    m.dialog.FileName = QString();
-    m.dialog.Flags = OFN_OVERWRITEPROMPT;
-    m.dialog.ShowSave();
-    if (m.dialog.FileName.isEmpty()) {
+    const QString target = DialogSteps::askForSaveName(m.state, m.dialog);
+    if (target.isEmpty()) {
         m.state.moDialog = nullptr;
         return;
     }
-    const QString target = m.dialog.FileName;
     m.clipboard.Clear();
     pressAltPrintScreen();
     savePicture(m.clipboard.GetData(Clipboard::AnyPicture), target);

@@ -33,10 +33,12 @@ public:
 
     explicit DesktopTools(Parts parts) : m(std::move(parts)) { }
 
-    void printDesktop();
-    void captureDesktop();
-    void saveDesktopFromClip();
-    void saveTextFromClip();
+    // Each reports its failures under `reportName`; a cancelled dialog is no failure.
+    void printDesktop(const QString &reportName);
+    void captureDesktop(const QString &reportName);
+    void saveDesktopFromClip(const QString &reportName);
+    // The page's text into a new file in the download directory, named after the page.
+    void saveScreenText(const QString &reportName);
 
 private:
     // The body of both capture commands: ask for a file name, capture the active window through the

@@ -7,11 +7,9 @@
 #include "components/usermessages.h"
 #include "components/webengine.h"
 #include "core/apperror.h"
+#include "tools/dialogsteps.h"
 #include "tools/toolstate.h"
 #include "tools/toolwindow.h"
-
-#include <QWidget>
-#include <optional>
 
 #include <optional>
 
@@ -31,7 +29,7 @@ QString sizeText(qint64 bytes)
 // A wait lets events run: after one, the window and this object may be gone. Each command therefore asks its
 // ticket before it touches anything again.
 
-void DocumentTools::displayCurrentHtmlDoc()
+void DocumentTools::displayCurrentHtmlDoc(const QString &reportName)
 {
     resumeNext([this] { m.pointer.set(MousePointer::Hourglass); });
     resumeNext([this] { m.window.showLinkPanel(); });
@@ -48,12 +46,12 @@ void DocumentTools::displayCurrentHtmlDoc()
     });
     if (ticket.endIfStale())
         return;
-    if (failure && reportStoppedPage(QStringLiteral("mnuLinksDisplayCurrHTMLDoc_Click"), *failure))
+    if (failure && reportStoppedPage(reportName, *failure))
         return;
     showInTextView(body);
 }
 
-void DocumentTools::listLinks()
+void DocumentTools::listLinks(const QString &reportName)
 {
     if (m.window.addressText().isEmpty()) {
         m.messages.show(QStringLiteral("No URL/address yet"));
@@ -61,8 +59,7 @@ void DocumentTools::listLinks()
     }
     try {
         m.pointer.set(MousePointer::Hourglass);
-        m.engine.widget()->show();
-        m.textPane.widget()->hide();
+        m.window.showBrowserView();
         m.window.showLinkPanel();
         m.window.clearLinks();
         const WaitTickets::Ticket ticket = m_waits.take();
@@ -72,7 +69,7 @@ void DocumentTools::listLinks()
         } catch (...) {
             if (ticket.endIfStale())
                 return;
-            if (reportStoppedPage(QStringLiteral("mnuLinksListLinks_Click"), currentError()))
+            if (reportStoppedPage(reportName, currentError()))
                 return;
             throw;
         }
@@ -137,9 +134,7 @@ bool DocumentTools::reportStoppedPage(const QString &procedureName, const AppErr
 void DocumentTools::showInTextView(const QString &text)
 {
     resumeNext([this, &text] { m.textPane.setTextRTF(text); });
-    resumeNext([this] { m.engine.widget()->hide(); });
-    resumeNext([this] { m.textPane.widget()->show(); });
-    resumeNext([this] { m.window.SetBrowserMode(false); });
+    m.window.showTextView();
     resumeNext([this] { m.textPane.setFocus(); });
     resumeNext([this] { m.pointer.set(MousePointer::Default); });
 }
@@ -152,7 +147,7 @@ bool DocumentTools::reportNoText()
     return true;
 }
 
-void DocumentTools::printHtmlDoc()
+void DocumentTools::printHtmlDoc(const QString &reportName)
 {
     // The print lets events run: the window, and this object with it, may close before it ends. It shows the
     // busy pointer meanwhile, and then the pointer it found.
@@ -166,49 +161,41 @@ void DocumentTools::printHtmlDoc()
         [this, &life, &pointerBefore, &restorePointer] {
             if (reportNoText())
                 return;
-            m.state.moDialog = &m.dialog;
-            m.state.moDialog->DialogTitle = QStringLiteral("Print");
-            m.state.moDialog->CancelError = true;
-            m.state.moDialog->Flags = 258;
-            m.state.moDialog->ShowPrinter();
+            DialogSteps::askForPrinter(m.state, m.dialog);
             pointerBefore = m.pointer.value();
             m.pointer.set(MousePointer::Hourglass);
-            m.textPane.selPrint(m.state.moDialog->hDC());
+            m.textPane.selPrint(m.dialog.hDC());
             if (life.expired())
                 return;
             restorePointer();
             m.state.moDialog = nullptr;
         },
-        [this, &life, &restorePointer](const AppError &error) {
+        [this, &life, &restorePointer, &reportName](const AppError &error) {
             if (life.expired())
                 return;
             restorePointer();
             if (error.number() != ErrorNumber::DialogCancelled)
-                m.window.ErrMsgProc(QStringLiteral("mnuLinkPrintHTMLDoc_Click"), error);
+                m.window.ErrMsgProc(reportName, error);
         });
 }
 
-void DocumentTools::saveHtmlDoc()
+void DocumentTools::saveHtmlDoc(const QString &reportName)
 {
     trapAndReport(
         [this] {
             if (reportNoText())
                 return;
-            m.state.moDialog = &m.dialog;
-            m.state.moDialog->FileName = QString();
-            m.state.moDialog->Flags = 2;
-            m.state.moDialog->ShowSave();
-            if (m.state.moDialog->FileName == QString())
+            const QString chosen = DialogSteps::askForSaveName(m.state, m.dialog);
+            if (chosen.isEmpty())
                 return;
-            const QString chosen = m.state.moDialog->FileName;
             m.pointer.set(MousePointer::Hourglass);
-            m.textPane.saveFile(chosen, 1);
+            m.textPane.saveFile(chosen, TextPane::rtfText);
             m.state.moDialog = nullptr;
             m.pointer.set(MousePointer::Default);
         },
-        [this](const AppError &error) {
+        [this, &reportName](const AppError &error) {
             resumeNext([this] { m.pointer.set(MousePointer::Default); });
             if (error.number() != ErrorNumber::DialogCancelled)
-                m.window.ErrMsgProc(QStringLiteral("mnuLinkSaveHTMLDoc_Click"), error);
+                m.window.ErrMsgProc(reportName, error);
         });
 }

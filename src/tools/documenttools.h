@@ -35,12 +35,13 @@ public:
     explicit DocumentTools(Parts parts) : m(parts), m_waits(m.engine, m.textPane, m.inet, m.pointer) { }
 
     // The Display commands skip a failing step and go on; List links passes a failure on to its caller with
-    // the pointer back to default; print and save report theirs in the error report box.
-    void displayCurrentHtmlDoc();
-    void listLinks();
+    // the pointer back to default; print and save report theirs in the error report box, under `reportName`,
+    // as do the others when the page has stopped.
+    void displayCurrentHtmlDoc(const QString &reportName);
+    void listLinks(const QString &reportName);
     void displayLinkHtmlDoc();
-    void printHtmlDoc();
-    void saveHtmlDoc();
+    void printHtmlDoc(const QString &reportName);
+    void saveHtmlDoc(const QString &reportName);
     // Drops the answer a Links command waits for, and stops its transfer: the user went back to the browser
     // view.
     void endWaits() { m_waits.endAll(); }

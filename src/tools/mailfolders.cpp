@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString ClassName = QStringLiteral("Outlook.Application");
 const QString ProcedureName = QStringLiteral("OutlookLogon");
 
 // Resume-next that keeps the error it skipped.
@@ -43,9 +42,10 @@ void MailFolders::OutlookLogon(const QString &folderName)
     // Attach to the running client, else start one. Neither failure is reported by itself; when both fail,
     // the start's failure is what the report below says, rather than only that there is no object.
     std::optional<AppError> startFailure
-        = failureOf([this] { m.state.moOutlook = m.mail.GetObject(ClassName); });
+        = failureOf([this] { m.state.moOutlook = m.mail.GetObject(MailAutomation::ApplicationClass); });
     if (startFailure)
-        startFailure = failureOf([this] { m.state.moOutlook = m.mail.CreateObject(ClassName); });
+        startFailure = failureOf(
+            [this] { m.state.moOutlook = m.mail.CreateObject(MailAutomation::ApplicationClass); });
 
     trapAndReport(
         [&] {

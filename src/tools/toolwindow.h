@@ -26,8 +26,10 @@ public:
     // The link box's text: the chosen entry or what the user typed.
     virtual QString linkText() const = 0;
 
-    // True selects the browser view's enabled states, false the text view's.
-    virtual void SetBrowserMode(bool browserView) = 0;
+    // Text view: the text pane in place of the engine, with the text view's enabled states.
+    virtual void showTextView() = 0;
+    // The engine in place of the text pane; the enabled states stay as they are.
+    virtual void showBrowserView() = 0;
     // The error report box: the procedure's name, CR LF, the error number, five spaces, the description.
     virtual void ErrMsgProc(const QString &procedureName, const AppError &error) = 0;
 };

@@ -1,11 +1,12 @@
 #include "browser/commands.h"
 #include "browserfixture.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTest>
 
 // The command table is the one place a command is spelled: every button and menu item of the window must
-// come from a row, and every row must reach a handler.
+// come from a row, and every row must reach a handler and have its picture.
 class TestCommands : public QObject
 {
     Q_OBJECT
@@ -16,13 +17,16 @@ private slots:
         QSet<QString> keys;
         QSet<QString> items;
         for (const Command &command : commandTable()) {
-            QVERIFY2(command.handler, command.menuItem);
+            QVERIFY2(command.run, command.menuItem);
             QVERIFY2(!items.contains(QLatin1String(command.menuItem)), command.menuItem);
             items.insert(QLatin1String(command.menuItem));
             if (*command.key) {
                 QVERIFY2(!keys.contains(QString::fromLatin1(command.key).toUpper()), command.key);
                 keys.insert(QString::fromLatin1(command.key).toUpper());
                 QVERIFY2(*command.toolTip, command.key);
+                // A theme without the named picture, or no theme at all, falls back to the bundled one.
+                QVERIFY2(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(command.key))),
+                    command.key);
             }
             const bool routedThroughButton = command.route != MenuRoute::RunHandler;
             QVERIFY2(!routedThroughButton || *command.key, command.menuItem);

@@ -84,7 +84,8 @@ public:
     void addLink(const QString &) override { }
     void chooseFirstLink() override { }
     QString linkText() const override { return {}; }
-    void SetBrowserMode(bool) override { }
+    void showTextView() override { }
+    void showBrowserView() override { }
     void ErrMsgProc(const QString &procedureName, const AppError &error) override
     {
         reports.append(QStringLiteral("%1 %2").arg(procedureName).arg(error.number()));
