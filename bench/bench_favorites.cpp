@@ -2,6 +2,7 @@
 //   (a) adding one favourite: read the whole file, append CR LF and the address, write it, sorted rewrite;
 //   (b) sortStrings against the plain selection sort it reproduces.
 #include "referenceselectionsort.h"
+#include "store/atomicfile.h"
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"

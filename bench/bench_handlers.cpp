@@ -11,6 +11,7 @@
 #include "core/memorytuning.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
+#include "store/atomicfile.h"
 #include "store/favoritesfile.h"
 #include "store/inisettingsstore.h"
 #include "store/recenturls.h"

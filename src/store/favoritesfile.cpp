@@ -1,6 +1,7 @@
 #include "store/favoritesfile.h"
 
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/filelock.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"

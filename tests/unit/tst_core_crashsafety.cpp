@@ -3,6 +3,7 @@
 // that the browser's add button and address box run.
 
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/favoritesfile.h"
 #include "store/inisettingsstore.h"
 #include "store/recenturls.h"
