@@ -1,10 +1,10 @@
 // Figures for the favourites file at its classic size limit of 32,767 lines:
-//   (a) adding one favourite: read the whole file, append CR LF and the address, write it, sorted rewrite;
+//   (a) adding one favourite (FavoritesFile::add): read the whole file, sort it with the address, write it;
 //   (b) sortStrings against the plain selection sort it reproduces.
 #include "referenceselectionsort.h"
+#include "store/atomicfile.h"
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
-#include "store/textrules.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -50,9 +50,11 @@ void benchAddition()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Favorites.txt"));
-    QStringList lines = randomAddresses(LineCount - 1, 1);
-    sortStrings(lines, 0, int(lines.size()) - 1);
-    const QByteArray start = sortedFavoritesLayout(lines);
+    // The file as adding its last line leaves it: sorted, every line ended by CR LF.
+    const QStringList lines = randomAddresses(LineCount - 1, 1);
+    const QByteArray start
+        = favoritesAfterAdding(lines.mid(0, lines.size() - 1).join(QStringLiteral("\r\n")), lines.last())
+              .value();
     const QStringList additions = randomAddresses(Runs, 2);
     const FavoritesFile file(path);
 
@@ -61,9 +63,7 @@ void benchAddition()
         writeFileAtomically(path, start);
         QElapsedTimer timer;
         timer.start();
-        const QString previous = file.readAll();
-        writeFileAtomically(path, toSystemCodePage(previous + QStringLiteral("\r\n") + address));
-        file.rewriteSorted();
+        file.add(address);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("add one favourite to a %d-line file: median %.1f ms over %d runs (file %lld KiB)\n",
@@ -77,10 +77,10 @@ void benchSort()
 
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {
-        QStringList items = lines;
+        std::vector<QStringView> items(lines.cbegin(), lines.cend());
         QElapsedTimer timer;
         timer.start();
-        sortStrings(items, 0, int(items.size()) - 1, collator);
+        sortStrings(items, collator);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double fast = median(times);

@@ -11,11 +11,10 @@
 #include "core/memorytuning.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
+#include "store/atomicfile.h"
 #include "store/favoritesfile.h"
 #include "store/inisettingsstore.h"
 #include "store/recenturls.h"
-#include "store/sortstrings.h"
-#include "store/textrules.h"
 #include "testfiles.h"
 #include "windowcontrols.h"
 
@@ -74,8 +73,10 @@ void benchFavoriteAddition(DiskStoreComponents &components, BrowserWindow &brows
     QStringList lines;
     for (int k = 0; k < LineCount - 1; ++k)
         lines.append(randomAddress(random));
-    sortStrings(lines, 0, int(lines.size()) - 1);
-    const QByteArray start = sortedFavoritesLayout(lines);
+    // The file as adding its last line leaves it: sorted, every line ended by CR LF.
+    const QByteArray start
+        = favoritesAfterAdding(lines.mid(0, lines.size() - 1).join(QStringLiteral("\r\n")), lines.last())
+              .value();
     const QString path = components.favoritesPath();
     const WindowControls c(&browser);
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,16 @@ QStringList entriesOf(const QStringList &lines)
         if (!trimSpaces(line).isEmpty())
             entries.append(line);
     return entries;
+}
+
+// The file's normal form, worked out on its own: each non-empty line followed by CR LF.
+QByteArray normalLayout(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        if (!line.isEmpty())
+            text += line + QStringLiteral("\r\n");
+    return toSystemCodePage(text);
 }
 
 } // namespace
@@ -44,21 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!line.contains(u'\r'));
     check(lines.join(QStringLiteral("\r\n")) == expected);
 
-    // The sorted rewrite: trimmed, in order, each entry read back exactly.
+    // The sort over the trimmed lines: in order, and step for step the selection sort's.
     QStringList trimmed;
     for (const QString &line : lines)
         trimmed.append(trimSpaces(line));
-    const QStringList unsorted = trimmed;
-    sortStrings(trimmed, 0, int(trimmed.size()) - 1, collator);
-    if (unsorted.size() <= 24) {
-        QStringList reference = unsorted;
+    std::vector<QStringView> views(trimmed.cbegin(), trimmed.cend());
+    sortStrings(views, collator);
+    QStringList sorted;
+    for (const QStringView view : views)
+        sorted.append(view.toString());
+    if (trimmed.size() <= 24) {
+        QStringList reference = trimmed;
         referenceSelectionSort(reference, 0, int(reference.size()) - 1, collator);
-        check(trimmed == reference);
+        check(sorted == reference);
     }
-    for (qsizetype i = 1; i < trimmed.size(); ++i)
-        check(collator.compare(trimmed.at(i - 1), trimmed.at(i)) <= 0);
-    const QStringList sorted = splitFavoriteLines(fromSystemCodePage(sortedFavoritesLayout(trimmed)));
-    check(sorted == entriesOf(trimmed));
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        check(collator.compare(sorted.at(i - 1), sorted.at(i)) <= 0);
 
     // The removal: the entries come back, with two empty lines between each pair.
     const QStringList entries = entriesOf(lines);
@@ -85,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (QString &line : paneLines)
                 line = trimSpaces(line);
             referenceSelectionSort(paneLines, 0, int(paneLines.size()) - 1, collator);
-            check(*added == sortedFavoritesLayout(paneLines));
+            check(*added == normalLayout(paneLines));
+            // Each entry of the written file reads back exactly.
+            check(splitFavoriteLines(fromSystemCodePage(*added)) == entriesOf(paneLines));
         }
     }
     return 0;

@@ -1,7 +1,7 @@
 #include "components/picturefile.h"
 
 #include "core/apperror.h"
-#include "store/textrules.h"
+#include "store/atomicfile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

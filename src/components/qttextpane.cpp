@@ -3,6 +3,7 @@
 #include "components/literaltextview.h"
 #include "components/textprintjob.h"
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/textrules.h"
 
 #include <QEventLoop>

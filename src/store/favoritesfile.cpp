@@ -1,6 +1,7 @@
 #include "store/favoritesfile.h"
 
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/filelock.h"
 #include "store/sortstrings.h"
 #include "store/textrules.h"
@@ -70,16 +71,16 @@ QStringView withoutSpaces(QStringView line)
     return line;
 }
 
-// The sorted rewrite's bytes from the lines, encoded straight into one buffer.
-template<typename Lines> QByteArray sortedLayoutOf(const Lines &sortedTrimmedLines)
+// The file's normal form, each non-empty line followed by CR LF, encoded straight into one buffer.
+QByteArray sortedLayoutOf(const std::vector<QStringView> &sortedTrimmedLines)
 {
     QStringEncoder encoder(systemCodePage());
     qsizetype space = 0;
-    for (const auto &line : sortedTrimmedLines)
+    for (const QStringView line : sortedTrimmedLines)
         space += encoder.requiredSpace(line.size() + 2);
     QByteArray bytes(space, Qt::Uninitialized);
     char *end = bytes.data();
-    for (const auto &line : sortedTrimmedLines) {
+    for (const QStringView line : sortedTrimmedLines) {
         if (withoutSpaces(line).isEmpty())
             continue;
         end = encoder.appendToBuffer(end, line);
@@ -90,11 +91,6 @@ template<typename Lines> QByteArray sortedLayoutOf(const Lines &sortedTrimmedLin
 }
 
 } // namespace
-
-QByteArray sortedFavoritesLayout(const QStringList &sortedTrimmedLines)
-{
-    return sortedLayoutOf(sortedTrimmedLines);
-}
 
 QByteArray removalLayout(const QStringList &entries)
 {
@@ -230,16 +226,4 @@ QStringList FavoritesFile::remove(const QString &entry, int occurrence) const
     entries.removeAt(found);
     writeFileAtomically(m_path, removalLayout(entries));
     return entries;
-}
-
-void FavoritesFile::rewriteSorted() const
-{
-    const FileLock lock(m_path);
-    const QString text = readAll();
-    std::vector<QStringView> lines;
-    lines.reserve(size_t(text.size() / 16 + 1));
-    for (const QStringView line : splitFavoriteLineViews(text))
-        lines.push_back(withoutSpaces(line));
-    sortStrings(lines, favoritesCollator());
-    writeFileAtomically(m_path, sortedLayoutOf(lines));
 }

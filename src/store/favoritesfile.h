@@ -15,9 +15,6 @@ QStringList splitFavoriteLines(const QString &text);
 // The entries the list shows: every line that is not empty after trimming spaces, as read.
 QStringList favoriteEntries(const QStringList &lines);
 
-// The file's normal form: each non-empty line followed by CR LF.
-QByteArray sortedFavoritesLayout(const QStringList &sortedTrimmedLines);
-
 // The removal's form: each entry followed by CR LF, and a lone CR plus CR LF between two entries. No entries
 // give no bytes.
 QByteArray removalLayout(const QStringList &entries);
@@ -56,8 +53,6 @@ public:
     // removal's layout. An entry that is no longer in the file changes nothing. Returns the entries the file
     // holds afterwards.
     QStringList remove(const QString &entry, int occurrence) const;
-    // Reads every line, trims it, sorts all of them and replaces the file with the non-empty ones.
-    void rewriteSorted() const;
 
 private:
     QString m_path;

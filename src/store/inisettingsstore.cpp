@@ -1,8 +1,8 @@
 #include "store/inisettingsstore.h"
 
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/filelock.h"
-#include "store/textrules.h"
 #include "store/wholefile.h"
 
 #include <QDir>

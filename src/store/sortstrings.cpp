@@ -1,6 +1,5 @@
 #include "store/sortstrings.h"
 
-#include "core/apperror.h"
 #include "store/collationkeys.h"
 
 #include <QLocale>
@@ -66,58 +65,22 @@ QCollator favoritesCollator()
     return *kept;
 }
 
-void sortStrings(QStringList &items, int lo, int hi)
+void sortStrings(std::vector<QStringView> &items, const QCollator &collator)
 {
-    sortStrings(items, lo, hi, favoritesCollator());
-}
-
-namespace {
-
-void swapItems(QStringList &items, int a, int b)
-{
-    items.swapItemsAt(a, b);
-}
-
-void swapItems(std::vector<QStringView> &items, int a, int b)
-{
-    std::swap(items[a], items[b]);
-}
-
-template<typename List> void selectionOrder(List &items, int lo, int hi, const QCollator &collator)
-{
-    const int count = hi - lo + 1;
-    std::vector<QStringView> range;
-    range.reserve(size_t(count));
-    for (int k = lo; k <= hi; ++k)
-        range.push_back(QStringView(items.at(k)));
-    std::vector<int> ranks = collationRanks(range, collator);
-    range = {};
+    if (items.size() < 2)
+        return;
+    const int count = int(std::min<size_t>(items.size(), INT_MAX));
+    std::vector<int> ranks = collationRanks(items, collator);
+    ranks.resize(size_t(count));
     FirstMinimumTree tree(ranks);
     // Each step takes the first smallest of the positions not yet placed, exactly as the scan would.
     for (int i = 0; i < count - 1; ++i) {
         const int candidate = tree.firstMinimumPosition();
         tree.remove(i);
         if (candidate != i) {
-            swapItems(items, lo + i, lo + candidate);
+            std::swap(items[i], items[candidate]);
             std::swap(ranks[i], ranks[candidate]);
             tree.setRank(candidate, ranks[candidate]);
         }
     }
-}
-
-} // namespace
-
-void sortStrings(QStringList &items, int lo, int hi, const QCollator &collator)
-{
-    if (hi <= lo)
-        return;
-    if (lo < 0 || hi >= items.size())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    selectionOrder(items, lo, hi, collator);
-}
-
-void sortStrings(std::vector<QStringView> &items, const QCollator &collator)
-{
-    if (items.size() > 1)
-        selectionOrder(items, 0, int(std::min<size_t>(items.size(), INT_MAX)) - 1, collator);
 }

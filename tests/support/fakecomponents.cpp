@@ -1,6 +1,7 @@
 #include "fakecomponents.h"
 
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/textrules.h"
 
 #include <optional>

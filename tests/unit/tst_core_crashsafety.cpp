@@ -3,10 +3,10 @@
 // that the browser's add button and address box run.
 
 #include "core/apperror.h"
+#include "store/atomicfile.h"
 #include "store/favoritesfile.h"
 #include "store/inisettingsstore.h"
 #include "store/recenturls.h"
-#include "store/sortstrings.h"
 #include "store/textrules.h"
 #include "testfiles.h"
 
@@ -148,14 +148,14 @@ void pauseAtRandom(QRandomGenerator &random, qint64 windowMs)
     QThread::usleep(random.bounded(quint32(std::max<qint64>(1, windowMs) * 1000)));
 }
 
-// A large favourites file in its normal, sorted form.
+// A large favourites file in its normal, sorted form, as adding its last line leaves it.
 QByteArray largeFavoritesFile()
 {
     QStringList lines;
-    for (int n = 0; n < LargeFileLines; ++n)
+    for (int n = 0; n < LargeFileLines - 1; ++n)
         lines.append(QStringLiteral("http://site%1.example/").arg(n));
-    sortStrings(lines, 0, int(lines.size()) - 1);
-    return sortedFavoritesLayout(lines);
+    return *favoritesAfterAdding(
+        lines.join(QStringLiteral("\r\n")), QStringLiteral("http://site%1.example/").arg(LargeFileLines - 1));
 }
 
 // The settings file with a section of some size beside the history, so that each write takes a while.

@@ -1,5 +1,6 @@
 #include "core/apperror.h"
 #include "filesizelimit.h"
+#include "referenceselectionsort.h"
 #include "store/favoritesfile.h"
 #include "store/filelock.h"
 #include "store/sortstrings.h"
@@ -19,8 +20,8 @@ namespace {
 
 // The add button's work as the window did it with the text pane as its scratch buffer: the pane keeps
 // paragraphs and gives them back with CR LF, its text is saved over the file, and the sorted rewrite reads,
-// trims, sorts and writes the lines. The reference for favoritesAfterAdding(), in memory; an empty result
-// means the address was listed.
+// trims, sorts (step by step, as the selection sort does) and writes each non-empty line followed by CR LF.
+// The reference for favoritesAfterAdding(), in memory; an empty result means the address was listed.
 QByteArray addedThroughTheTextPane(const QByteArray &file, const QString &address)
 {
     const QString text = fromSystemCodePage(file);
@@ -36,8 +37,12 @@ QByteArray addedThroughTheTextPane(const QByteArray &file, const QString &addres
     QStringList lines = splitFavoriteLines(fromSystemCodePage(toSystemCodePage(pane)));
     for (QString &line : lines)
         line = trimSpaces(line);
-    sortStrings(lines, 0, int(lines.size()) - 1);
-    return sortedFavoritesLayout(lines);
+    referenceSelectionSort(lines, 0, int(lines.size()) - 1, favoritesCollator());
+    QString rewritten;
+    for (const QString &line : lines)
+        if (!line.isEmpty())
+            rewritten += line + QStringLiteral("\r\n");
+    return toSystemCodePage(rewritten);
 }
 
 // Few distinct pieces, so case-only duplicates, blank lines, lone CRs and LFs and spaced entries are common.
@@ -69,9 +74,7 @@ private slots:
     void createIfMissingKeepsExistingBytes();
     void removalLayout_data();
     void removalLayout();
-    void sortedRewrite_data();
-    void sortedRewrite();
-    void sortedRewriteKeepsEveryLineOfALongFile();
+    void addKeepsEveryLineOfALongFile();
     void addWritesTheSortedFileOnce_data();
     void addWritesTheSortedFileOnce();
     void addGivesTheBytesOfTheTextPanesWay();
@@ -130,8 +133,8 @@ void TestFavorites::readsTheFileInTheSystemEncoding()
 void TestFavorites::missingFileIsFileNotFound()
 {
     const FavoritesFile file(favoritesPath());
-    for (const auto &read :
-        {std::function([&] { file.readAll(); }), std::function([&] { file.rewriteSorted(); })}) {
+    for (const auto &read : {std::function([&] { file.readAll(); }),
+             std::function([&] { file.add(QStringLiteral("http://new.test/")); })}) {
         try {
             read();
             QFAIL("reading a missing file should fail");
@@ -196,40 +199,7 @@ void TestFavorites::removalLayout()
     QCOMPARE(favoriteEntries(file.readLines()), entries);
 }
 
-void TestFavorites::sortedRewrite_data()
-{
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QByteArray>("after");
-    QTest::newRow("empty file") << QByteArray() << QByteArray();
-    QTest::newRow("first addition") << QByteArray("http://a/") << QByteArray("http://a/\r\n");
-    QTest::newRow("A added to b and c") << QByteArray("b\r\nc\r\nA") << QByteArray("A\r\nb\r\nc\r\n");
-    QTest::newRow("duplicates kept") << QByteArray("b\r\na\r\nb\r\n") << QByteArray("a\r\nb\r\nb\r\n");
-    QTest::newRow("case-only duplicates keep the selection order")
-        << QByteArray("B\r\na\r\nb\r\nA") << QByteArray("a\r\nA\r\nb\r\nB\r\n");
-    QTest::newRow("spaced lines trimmed") << QByteArray("  b \r\n a\r\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("tabs are not trimmed") << QByteArray("b\r\n\ta\r\n") << QByteArray("\ta\r\nb\r\n");
-    QTest::newRow("empty and blank lines dropped")
-        << QByteArray("\r\n\r\nb\r\n   \r\n\r\r\na") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("removal layout normalised") << QByteArray("c\r\n\r\r\na\r\n") << QByteArray("a\r\nc\r\n");
-    QTest::newRow("LF-only file stays one entry") << QByteArray("b\na\n") << QByteArray("b\na\n\r\n");
-    QTest::newRow("addition to an LF-only file")
-        << QByteArray("b\na\n\r\nA") << QByteArray("A\r\nb\na\n\r\n");
-    QTest::newRow("non-ASCII in the system encoding") << toSystemCodePage(QStringLiteral("über\r\nabc"))
-                                                      << toSystemCodePage(QStringLiteral("abc\r\nüber\r\n"));
-}
-
-void TestFavorites::sortedRewrite()
-{
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
-    putFile(favoritesPath(), before);
-    const FavoritesFile file(favoritesPath());
-    file.rewriteSorted();
-    QCOMPARE(fileBytes(favoritesPath()), after);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Favorites.txt"});
-}
-
-void TestFavorites::sortedRewriteKeepsEveryLineOfALongFile()
+void TestFavorites::addKeepsEveryLineOfALongFile()
 {
     // Beyond 32,767 lines nothing is cut: every line is read, sorted and written.
     constexpr int Count = 40000;
@@ -238,10 +208,10 @@ void TestFavorites::sortedRewriteKeepsEveryLineOfALongFile()
         bytes.append(QByteArray::number(n).rightJustified(6, '0')).append("\r\n\r\n");
     putFile(favoritesPath(), bytes);
     const FavoritesFile file(favoritesPath());
-    file.rewriteSorted();
+    QCOMPARE(file.add(QString::number(Count + 1).rightJustified(6, u'0')), FavoritesFile::Addition::Added);
     const QStringList lines = file.readLines();
-    QCOMPARE(lines.size(), Count);
-    for (int n = 1; n <= Count; ++n)
+    QCOMPARE(lines.size(), Count + 1);
+    for (int n = 1; n <= Count + 1; ++n)
         QCOMPARE(lines.at(n - 1), QString::number(n).rightJustified(6, u'0'));
 }
 
@@ -268,6 +238,19 @@ void TestFavorites::addWritesTheSortedFileOnce_data()
     // The list shows one entry holding the LFs; the text pane makes lines of them.
     QTest::newRow("LF-only file") << QByteArray("b\na\n") << "A" << QByteArray("a\r\nA\r\nb\r\n");
     QTest::newRow("LF-only entry is listed as a whole") << QByteArray("b\na") << "b\na" << QByteArray();
+    // The whole file is sorted again, not only the new line placed.
+    QTest::newRow("duplicates in the file kept")
+        << QByteArray("b\r\na\r\nb\r\n") << "c" << QByteArray("a\r\nb\r\nb\r\nc\r\n");
+    QTest::newRow("case-only duplicates keep the selection order")
+        << QByteArray("B\r\na\r\nb") << "A" << QByteArray("a\r\nA\r\nb\r\nB\r\n");
+    QTest::newRow("spaced lines trimmed")
+        << QByteArray("  b \r\n a\r\n") << "c" << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("tabs are not trimmed")
+        << QByteArray("b\r\n\ta\r\n") << "c" << QByteArray("\ta\r\nb\r\nc\r\n");
+    QTest::newRow("empty and blank lines dropped")
+        << QByteArray("\r\n\r\nb\r\n   \r\n\r\r\n") << "a" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("non-ASCII in the system encoding") << toSystemCodePage(QStringLiteral("über\r\n")) << "abc"
+                                                      << toSystemCodePage(QStringLiteral("abc\r\nüber\r\n"));
 }
 
 void TestFavorites::addWritesTheSortedFileOnce()
@@ -345,9 +328,9 @@ void TestFavorites::failedWriteLeavesTheFileAsItWas_data()
     QTest::addColumn<bool>("readOnly"); // else the disk is full
     for (const bool readOnly : {false, true}) {
         const char *cause = readOnly ? "read-only file" : "full disk";
+        // The addition is the sorted rewrite of the file.
         QTest::addRow("add, %s", cause) << "add" << readOnly;
         QTest::addRow("remove, %s", cause) << "remove" << readOnly;
-        QTest::addRow("sorted rewrite, %s", cause) << "sort" << readOnly;
     }
 }
 
@@ -367,10 +350,8 @@ void TestFavorites::failedWriteLeavesTheFileAsItWas()
         try {
             if (change == QLatin1String("add"))
                 file.add(QStringLiteral("http://new.test/"));
-            else if (change == QLatin1String("remove"))
-                file.remove(QStringLiteral("a"), 0);
             else
-                file.rewriteSorted();
+                file.remove(QStringLiteral("a"), 0);
             QFAIL("the write should fail");
         } catch (const AppError &error) {
             QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
@@ -394,7 +375,6 @@ void TestFavorites::aFifoIsNeverWaitedOn()
         [&] { file.readAll(); },
         [&] { file.add(QStringLiteral("http://new.test/")); },
         [&] { file.remove(QStringLiteral("a"), 0); },
-        [&] { file.rewriteSorted(); },
     };
     for (const auto &use : uses) {
         std::optional<AppError> failure;

@@ -1,4 +1,3 @@
-#include "core/apperror.h"
 #include "referenceselectionsort.h"
 #include "store/sortstrings.h"
 
@@ -42,6 +41,23 @@ QString randomItem(QRandomGenerator &random)
     return item;
 }
 
+// The list sorted as the program sorts: through views of its texts.
+QStringList sortedThroughViews(const QStringList &items, const QCollator &collator)
+{
+    std::vector<QStringView> views(items.cbegin(), items.cend());
+    sortStrings(views, collator);
+    QStringList sorted;
+    for (const QStringView view : views)
+        sorted.append(view.toString());
+    return sorted;
+}
+
+QStringList sortedByReference(QStringList items, const QCollator &collator)
+{
+    referenceSelectionSort(items, 0, int(items.size()) - 1, collator);
+    return items;
+}
+
 } // namespace
 
 class TestSortStrings : public QObject
@@ -51,8 +67,8 @@ class TestSortStrings : public QObject
 private slots:
     void ordersLikeTheSelectionSort_data();
     void ordersLikeTheSelectionSort();
-    void emptyOrReversedRangeDoesNothing();
-    void rangeOutsideTheListFails();
+    void shortListsStayAsTheyAre();
+    void sortsTheViewsNotTheTexts();
     void matchesTheReferenceOnRandomInput_data();
     void matchesTheReferenceOnRandomInput();
     void matchesTheReferenceOnLongInput();
@@ -63,57 +79,41 @@ private slots:
 void TestSortStrings::ordersLikeTheSelectionSort_data()
 {
     QTest::addColumn<QStringList>("items");
-    QTest::addColumn<int>("lo");
-    QTest::addColumn<int>("hi");
     QTest::addColumn<QStringList>("sorted");
     QTest::newRow("a and A are equal, the first stays first")
-        << QStringList {"b", "a", "A"} << 0 << 2 << QStringList {"a", "A", "b"};
+        << QStringList {"b", "a", "A"} << QStringList {"a", "A", "b"};
     // A stable sort would give a A B b: the swap carries "B" behind "b".
-    QTest::newRow("not stable") << QStringList {"B", "a", "b", "A"} << 0 << 3
-                                << QStringList {"a", "A", "b", "B"};
-    QTest::newRow("empty strings first")
-        << QStringList {"b", "", "a", ""} << 0 << 3 << QStringList {"", "", "a", "b"};
-    QTest::newRow("only the range moves")
-        << QStringList {"z", "c", "b", "a", "0"} << 1 << 3 << QStringList {"z", "a", "b", "c", "0"};
-    QTest::newRow("one-based range as the favourites use it")
-        << QStringList {"", "c", "B", "a"} << 1 << 3 << QStringList {"", "a", "B", "c"};
+    QTest::newRow("not stable") << QStringList {"B", "a", "b", "A"} << QStringList {"a", "A", "b", "B"};
+    QTest::newRow("empty strings first") << QStringList {"b", "", "a", ""} << QStringList {"", "", "a", "b"};
+    QTest::newRow("every item takes part")
+        << QStringList {"z", "c", "b", "a", "0"} << QStringList {"0", "a", "b", "c", "z"};
+    QTest::newRow("an empty line as the favourites sort it")
+        << QStringList {"", "c", "B", "a"} << QStringList {"", "a", "B", "c"};
 }
 
 void TestSortStrings::ordersLikeTheSelectionSort()
 {
     QFETCH(QStringList, items);
-    QFETCH(int, lo);
-    QFETCH(int, hi);
     QFETCH(QStringList, sorted);
-    sortStrings(items, lo, hi, caseInsensitive(QStringLiteral("en_US")));
-    QCOMPARE(items, sorted);
+    QCOMPARE(sortedThroughViews(items, caseInsensitive(QStringLiteral("en_US"))), sorted);
 }
 
-void TestSortStrings::emptyOrReversedRangeDoesNothing()
+void TestSortStrings::shortListsStayAsTheyAre()
 {
-    const QStringList original {"c", "b", "a"};
-    for (const auto &[lo, hi] : {std::pair {1, 1}, {2, 0}, {0, -1}, {5, 3}, {-4, -7}}) {
-        QStringList items = original;
-        sortStrings(items, lo, hi);
-        QCOMPARE(items, original);
-    }
-    QStringList empty;
-    sortStrings(empty, 0, -1);
-    QVERIFY(empty.isEmpty());
+    for (const QStringList &items : {QStringList {}, QStringList {"c"}, QStringList {""}})
+        QCOMPARE(sortedThroughViews(items, favoritesCollator()), items);
 }
 
-void TestSortStrings::rangeOutsideTheListFails()
+void TestSortStrings::sortsTheViewsNotTheTexts()
 {
-    for (const auto &[lo, hi] : {std::pair {0, 3}, {-1, 2}}) {
-        QStringList items {"c", "b", "a"};
-        try {
-            sortStrings(items, lo, hi);
-            QFAIL("a range outside the list should fail");
-        } catch (const AppError &error) {
-            QCOMPARE(error.number(), ErrorNumber::SubscriptOutOfRange);
-        }
-        QCOMPARE(items, (QStringList {"c", "b", "a"}));
-    }
+    const QStringList texts {"c", "b", "a"};
+    std::vector<QStringView> views(texts.cbegin(), texts.cend());
+    sortStrings(views, favoritesCollator());
+    QCOMPARE(texts, (QStringList {"c", "b", "a"}));
+    // Each view still points into its own text.
+    QCOMPARE(views.at(0).constData(), texts.at(2).constData());
+    QCOMPARE(views.at(1).constData(), texts.at(1).constData());
+    QCOMPARE(views.at(2).constData(), texts.at(0).constData());
 }
 
 void TestSortStrings::matchesTheReferenceOnRandomInput_data()
@@ -142,22 +142,8 @@ void TestSortStrings::matchesTheReferenceOnRandomInput()
             for (int moved = random.bounded(4); moved > 0; --moved)
                 items.move(random.bounded(count), random.bounded(count));
         }
-        const int lo = count == 0 ? 0 : random.bounded(count);
-        const int hi = count == 0 ? -1 : random.bounded(lo > 0 ? lo - 1 : 0, count);
-
-        QStringList expected = items;
-        referenceSelectionSort(expected, lo, hi, collator);
-        QStringList actual = items;
-        if (localeName.isEmpty())
-            sortStrings(actual, lo, hi);
-        else
-            sortStrings(actual, lo, hi, collator);
-        QVERIFY2(actual == expected,
-            qPrintable(QStringLiteral("round %1, lo %2, hi %3, items [%4]")
-                           .arg(round)
-                           .arg(lo)
-                           .arg(hi)
-                           .arg(items.join(u'|'))));
+        QVERIFY2(sortedThroughViews(items, collator) == sortedByReference(items, collator),
+            qPrintable(QStringLiteral("round %1, items [%2]").arg(round).arg(items.join(u'|'))));
     }
 }
 
@@ -168,19 +154,13 @@ void TestSortStrings::matchesTheReferenceOnLongInput()
     QStringList items;
     for (int k = 0; k < 1200; ++k)
         items.append(randomItem(random));
-    QStringList expected = items;
-    referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
-    QStringList actual = items;
-    sortStrings(actual, 0, int(items.size()) - 1, collator);
-    QCOMPARE(actual, expected);
+    const QStringList expected = sortedByReference(items, collator);
+    QCOMPARE(sortedThroughViews(items, collator), expected);
 
     // The sorted list with a few items added at the end, as each addition to the favourites leaves it.
     items = expected;
     items << QStringLiteral("B") << QString() << QStringLiteral("a") << QStringLiteral("é");
-    expected = items;
-    referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
-    sortStrings(items, 0, int(items.size()) - 1, collator);
-    QCOMPARE(items, expected);
+    QCOMPARE(sortedThroughViews(items, collator), sortedByReference(items, collator));
 }
 
 void TestSortStrings::matchesTheCollatorWithAnyOptions_data()
@@ -225,10 +205,8 @@ void TestSortStrings::matchesTheCollatorWithAnyOptions()
                 item += pieces.at(random.bounded(int(pieces.size())));
             items.append(item);
         }
-        QStringList expected = items;
-        referenceSelectionSort(expected, 0, int(items.size()) - 1, collator);
-        sortStrings(items, 0, int(items.size()) - 1, collator);
-        QVERIFY2(items == expected, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY2(sortedThroughViews(items, collator) == sortedByReference(items, collator),
+            qPrintable(QStringLiteral("round %1").arg(round)));
     }
 }
 
