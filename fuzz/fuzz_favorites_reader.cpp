@@ -1,5 +1,5 @@
-// The favourites reader and writers: lines split as specified, what the writers lay out reads back the same,
-// and an addition gives the bytes it gave when the text pane was its scratch buffer.
+// The favourites reader and writers: lines split as the file format has them, what the writers lay out reads
+// back the same, and an addition gives the bytes it gave when the text pane was its scratch buffer.
 #include "referenceselectionsort.h"
 #include "store/favoritesfile.h"
 #include "store/sortstrings.h"
