@@ -7,35 +7,37 @@ namespace {
 
 using StartWith = std::function<void(const QString &folderAddress)>;
 
+// What the application object, its namespace and its folders share: the client they ask, how long a call may
+// wait, and how a client that does not run yet is started.
+struct ClientCalls
+{
+    std::shared_ptr<MailClient> client;
+    int callLimitMs;
+    StartWith startWith;
+};
+
 class ClientFolder : public MailFolder
 {
 public:
-    ClientFolder(std::shared_ptr<MailClient> client, QString address, int callLimitMs, StartWith startWith)
-        : m_client(std::move(client)), m_address(std::move(address)), m_callLimitMs(callLimitMs),
-          m_startWith(std::move(startWith))
-    { }
+    ClientFolder(ClientCalls calls, QString address) : m(std::move(calls)), m_address(std::move(address)) { }
 
     void Display() override
     {
-        if (const StartWith start = std::exchange(m_startWith, nullptr))
+        if (const StartWith start = std::exchange(m.startWith, nullptr))
             start(m_address);
         else
-            m_client->display(m_address, m_callLimitMs);
+            m.client->display(m_address, m.callLimitMs);
     }
 
 private:
-    std::shared_ptr<MailClient> m_client;
+    ClientCalls m;
     QString m_address;
-    int m_callLimitMs;
-    StartWith m_startWith;
 };
 
 class ClientNameSpace : public MailNameSpace
 {
 public:
-    ClientNameSpace(std::shared_ptr<MailClient> client, int callLimitMs, StartWith startWith)
-        : m_client(std::move(client)), m_callLimitMs(callLimitMs), m_startWith(std::move(startWith))
-    { }
+    explicit ClientNameSpace(ClientCalls calls) : m(std::move(calls)) { }
 
     // The clients keep no profiles or passwords of their own for others to log on with; showing a folder
     // makes sure that the client still answers.
@@ -47,38 +49,31 @@ public:
             && folderType != MailFolderType::Contacts)
             throw AppError(
                 ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
-        return std::make_shared<ClientFolder>(
-            m_client, m_client->folderAddress(folderType), m_callLimitMs, m_startWith);
+        return std::make_shared<ClientFolder>(m, m.client->folderAddress(folderType));
     }
 
     // The user's mail client stays open.
     void Logoff() override { }
 
 private:
-    std::shared_ptr<MailClient> m_client;
-    int m_callLimitMs;
-    StartWith m_startWith;
+    ClientCalls m;
 };
 
 class ClientApplication : public MailApplication
 {
 public:
-    ClientApplication(std::shared_ptr<MailClient> client, int callLimitMs, StartWith startWith)
-        : m_client(std::move(client)), m_callLimitMs(callLimitMs), m_startWith(std::move(startWith))
-    { }
+    explicit ClientApplication(ClientCalls calls) : m(std::move(calls)) { }
 
     std::shared_ptr<MailNameSpace> GetNamespace(const QString &type) override
     {
         if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
             throw AppError(ErrorNumber::InvalidProcedureCall,
                 QStringLiteral("Invalid procedure call or argument: there is no namespace \"%1\"").arg(type));
-        return std::make_shared<ClientNameSpace>(m_client, m_callLimitMs, m_startWith);
+        return std::make_shared<ClientNameSpace>(m);
     }
 
 private:
-    std::shared_ptr<MailClient> m_client;
-    int m_callLimitMs;
-    StartWith m_startWith;
+    ClientCalls m;
 };
 
 } // namespace
@@ -86,5 +81,6 @@ private:
 std::shared_ptr<MailApplication> makeMailClientApplication(
     std::shared_ptr<MailClient> client, int callLimitMs, StartWith startWith)
 {
-    return std::make_shared<ClientApplication>(std::move(client), callLimitMs, std::move(startWith));
+    return std::make_shared<ClientApplication>(
+        ClientCalls {std::move(client), callLimitMs, std::move(startWith)});
 }
