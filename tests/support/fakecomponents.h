@@ -1,20 +1,14 @@
 #pragma once
 
-#include "components/componentfactory.h"
 #include "components/inettransfer.h"
 #include "components/textpane.h"
-#include "components/usermessages.h"
 #include "components/webengine.h"
 #include "core/apperror.h"
-#include "fakedesktop.h"
-#include "fakedialogs.h"
-#include "fakemail.h"
-#include "store/settingsstore.h"
+#include "testdoublesfactory.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -134,63 +128,17 @@ private:
     qsizetype m_selectedAt = 0;
 };
 
-class FakeMessages : public UserMessages
-{
-public:
-    void show(const QString &text) override { shown.append(text); }
-    void showUntrapped(const AppError &error) override;
-
-    QStringList shown;
-    QStringList untrapped; // "<number>: <description>"
-};
-
-class MemorySettingsStore : public SettingsStore
-{
-public:
-    QString value(const QString &application, const QString &section, const QString &key) const override;
-    void setValue(const QString &application, const QString &section, const QString &key,
-        const QString &value) override;
-    std::optional<Entries> allValues(const QString &application, const QString &section) const override;
-
-    bool failing = false;
-
-private:
-    QHash<QString, Entries> m_sections;
-};
-
-// Builds fakes and keeps the ones of the last browser window; the program directory is a temporary one.
-class FakeComponentFactory : public ComponentFactory
+// Builds fakes and keeps the ones of the last browser window.
+class FakeComponentFactory : public TestDoublesFactory
 {
 public:
     WebEngine *createWebEngine(QWidget *window) override;
     InetTransfer *createInetTransfer(QWidget *window) override;
     TextPane *createTextPane(QWidget *window) override;
-    CommonDialog *createCommonDialog(QWidget *frame) override;
-    SettingsStore &settingsStore() override { return storeInUse ? *storeInUse : store; }
-    UserMessages &messages() override { return messageLog; }
     MousePointer &mousePointer() override { return pointer; }
-    Clipboard &clipboard() override { return clipboardData; }
-    KeyboardEvents &keyboardEvents() override { return keyboard; }
-    WindowCapture &windowCapture() override { return capture; }
-    MailAutomation &mailAutomation() override { return mail; }
-    QString programDirectory() const override { return directory.path(); }
-    QString downloadDirectory() const override { return directory.filePath(QStringLiteral("Downloads")); }
-
-    QString favoritesPath() const { return directory.filePath(QStringLiteral("Favorites.txt")); }
 
     QPointer<FakeWebEngine> engine;
     QPointer<FakeInetTransfer> inet;
     QPointer<FakeTextPane> text;
-    QPointer<FakeCommonDialog> dialog;
-    MemorySettingsStore store;
-    SettingsStore *storeInUse = nullptr; // the window's store in place of `store` (which it may wrap)
-    FakeMessages messageLog;
     FakeMousePointer pointer;
-    // What the desktop fakes were asked, in order.
-    QStringList desktopLog;
-    FakeClipboard clipboardData {desktopLog};
-    FakeWindowCapture capture {desktopLog};
-    FakeKeyboardEvents keyboard {capture, clipboardData, desktopLog};
-    FakeMailAutomation mail;
-    QTemporaryDir directory;
 };

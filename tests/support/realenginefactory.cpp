@@ -36,9 +36,3 @@ int runEngineTest(int argc, char **argv, QObject *test)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(test, argc, argv);
 }
-
-CommonDialog *RealEngineFactory::createCommonDialog(QWidget *frame)
-{
-    dialog = new FakeCommonDialog(frame);
-    return dialog;
-}

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "components/componentfactory.h"
 #include "components/qtmousepointer.h"
 #include "core/enginesettings.h"
-#include "fakecomponents.h"
+#include "testdoublesfactory.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -12,9 +11,9 @@
 class QWebEngineProfile;
 class QtWebEngine;
 
-// The real engine, transfer, text pane and mouse pointer, with an off-the-record profile; the dialogs,
-// messages, the settings store, the desktop's components and the program directory stay test doubles.
-class RealEngineFactory : public ComponentFactory
+// The real engine, transfer, text pane and mouse pointer, with an off-the-record profile; the rest stay the
+// test doubles.
+class RealEngineFactory : public TestDoublesFactory
 {
 public:
     explicit RealEngineFactory(EngineSettings settings);
@@ -22,27 +21,10 @@ public:
     WebEngine *createWebEngine(QWidget *window) override;
     InetTransfer *createInetTransfer(QWidget *window) override;
     TextPane *createTextPane(QWidget *window) override;
-    CommonDialog *createCommonDialog(QWidget *frame) override;
-    SettingsStore &settingsStore() override { return store; }
-    UserMessages &messages() override { return messageLog; }
     MousePointer &mousePointer() override { return pointer; }
-    Clipboard &clipboard() override { return clipboardData; }
-    KeyboardEvents &keyboardEvents() override { return keyboard; }
-    WindowCapture &windowCapture() override { return capture; }
-    MailAutomation &mailAutomation() override { return mail; }
-    QString programDirectory() const override { return directory.path(); }
-    QString downloadDirectory() const override { return directory.filePath(QStringLiteral("Downloads")); }
 
     QPointer<QtWebEngine> engine;
-    QPointer<FakeCommonDialog> dialog;
-    MemorySettingsStore store;
-    FakeMessages messageLog;
     QtMousePointer pointer;
-    FakeClipboard clipboardData;
-    FakeKeyboardEvents keyboard;
-    FakeWindowCapture capture;
-    FakeMailAutomation mail;
-    QTemporaryDir directory;
 
 private:
     EngineSettings m_settings;

@@ -1,20 +1,13 @@
 #include "browserfixture.h"
-#include "components/picturefile.h"
-#include "components/qtclipboard.h"
-#include "components/qtwindowcapture.h"
-#include "core/apperror.h"
 #include "filesizelimit.h"
-#include "tools/safefilename.h"
+#include "testfiles.h"
+#include "testpictures.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageReader>
-#include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -47,13 +40,6 @@ void run(BrowserFixture &f, CopyCommand command, Route route = Route::MenuItem)
     }
 }
 
-QImage somePicture(Qt::GlobalColor colour)
-{
-    QImage picture(QSize(12, 8), QImage::Format_RGB32);
-    picture.fill(colour);
-    return picture;
-}
-
 // The four format questions of the clipboard test, in their order.
 const QStringList ClipboardTest = {QStringLiteral("GetFormat 2"), QStringLiteral("GetFormat 3"),
     QStringLiteral("GetFormat 8"), QStringLiteral("GetFormat 9")};
@@ -64,11 +50,6 @@ const QStringList CaptureSteps = {QStringLiteral("Clear"), QStringLiteral("keybd
     QStringLiteral("DoEvents"), QStringLiteral("keybd_event 44 1 0 0"), QStringLiteral("activeWindow"),
     QStringLiteral("setPicture"), QStringLiteral("DoEvents"), QStringLiteral("keybd_event 18 0 2 0"),
     QStringLiteral("DoEvents"), QStringLiteral("GetData 0"), QStringLiteral("Clear")};
-
-QStringList filesIn(const QString &directory)
-{
-    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 QByteArray contentOf(const QString &path)
 {
@@ -97,18 +78,6 @@ private slots:
     void captureFailuresAreReportedUnderTheCommandsName_data();
     void captureFailuresAreReportedUnderTheCommandsName();
 
-    void keyLayerCapturesOnlyOnAltPrintScreen_data();
-    void keyLayerCapturesOnlyOnAltPrintScreen();
-    void clipboardFormatsMapToMimeTypes_data();
-    void clipboardFormatsMapToMimeTypes();
-    void systemClipboardHoldsAPictureUntilCleared();
-    void withoutAScreenToReadTheActiveWindowRendersItself();
-    void pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data();
-    void pictureSaveKeepsTheNameAndTakesTheFormatFromIt();
-    void pictureSaveThatCannotWriteLeavesNoFile();
-
-    void safeFileNameRules_data();
-    void safeFileNameRules();
     void saveScreenTextWritesThePageTextInTheDownloadDirectory_data();
     void saveScreenTextWritesThePageTextInTheDownloadDirectory();
     void saveScreenTextNeverOverwrites_data();
@@ -343,223 +312,6 @@ void TestDesktopTools::captureFailuresAreReportedUnderTheCommandsName()
     QCOMPARE(f.browser()->state().moDialog.data(), static_cast<CommonDialog *>(f.components.dialog.data()));
 }
 
-void TestDesktopTools::keyLayerCapturesOnlyOnAltPrintScreen_data()
-{
-    QTest::addColumn<QString>("events");
-    QTest::addColumn<int>("captures");
-
-    QTest::newRow("alt down, print screen down, alt up") << "18 down, 44 down, 18 up" << 1;
-    QTest::newRow("the sequence twice: print screen is never released")
-        << "18 down, 44 down, 18 up, 18 down, 44 down, 18 up" << 2;
-    QTest::newRow("print screen alone") << "44 down" << 0;
-    QTest::newRow("alt alone") << "18 down, 18 up" << 0;
-    QTest::newRow("print screen before alt") << "44 down, 18 down, 18 up" << 0;
-    QTest::newRow("alt released before print screen") << "18 down, 18 up, 44 down" << 0;
-    QTest::newRow("print screen released while alt is down") << "18 down, 44 up, 18 up" << 0;
-    QTest::newRow("alt with another key") << "18 down, 65 down, 65 up, 18 up" << 0;
-    QTest::newRow("another key between alt and print screen") << "18 down, 65 down, 44 down" << 1;
-}
-
-void TestDesktopTools::keyLayerCapturesOnlyOnAltPrintScreen()
-{
-    QFETCH(QString, events);
-    QFETCH(int, captures);
-    QStringList log;
-    FakeClipboard clipboard(log);
-    FakeWindowCapture capture(log);
-    QtKeyboardEvents keyboard(capture, clipboard);
-
-    for (const QString &event : events.split(QStringLiteral(", "))) {
-        const auto key = std::uint8_t(event.section(QLatin1Char(' '), 0, 0).toUInt());
-        const bool up = event.endsWith(QLatin1String("up"));
-        keyboard.keybd_event(
-            key, key == KeyboardEvents::VK_SNAPSHOT ? 1 : 0, up ? KeyboardEvents::KEYEVENTF_KEYUP : 0, 0);
-    }
-
-    QCOMPARE(log.count(QStringLiteral("activeWindow")), captures);
-    QCOMPARE(log.count(QStringLiteral("setPicture")), captures);
-    QCOMPARE(clipboard.picture.isNull(), captures == 0);
-}
-
-void TestDesktopTools::clipboardFormatsMapToMimeTypes_data()
-{
-    QTest::addColumn<QStringList>("mimeTypes");
-    QTest::addColumn<QList<int>>("formats");
-
-    QTest::newRow("text") << QStringList {"text/plain", "text/html"} << QList<int>();
-    QTest::newRow("PNG") << QStringList {"image/png"} << QList<int> {2, 8};
-    QTest::newRow("BMP among text") << QStringList {"text/plain", "image/bmp"} << QList<int> {2, 8};
-    QTest::newRow("Qt's own picture") << QStringList {"application/x-qt-image"} << QList<int> {2, 8};
-    QTest::newRow("SVG") << QStringList {"image/svg+xml"} << QList<int> {3};
-    QTest::newRow("EMF") << QStringList {"image/x-emf"} << QList<int> {3};
-    QTest::newRow("WMF") << QStringList {"image/x-wmf"} << QList<int> {3};
-    QTest::newRow("colour") << QStringList {"application/x-color"} << QList<int> {9};
-    QTest::newRow("SVG and PNG") << QStringList {"image/svg+xml", "image/png"} << QList<int> {2, 3, 8};
-    QTest::newRow("nothing") << QStringList() << QList<int>();
-}
-
-void TestDesktopTools::clipboardFormatsMapToMimeTypes()
-{
-    QFETCH(QStringList, mimeTypes);
-    QFETCH(QList<int>, formats);
-
-    QList<int> carried;
-    for (const int format : {0, 1, 2, 3, 8, 9, 14})
-        if (QtClipboard::carries(mimeTypes, format))
-            carried.append(format);
-    QCOMPARE(carried, formats);
-}
-
-void TestDesktopTools::systemClipboardHoldsAPictureUntilCleared()
-{
-    QtClipboard clipboard;
-    QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
-    for (const int format : {2, 3, 8, 9})
-        QVERIFY(!clipboard.GetFormat(format));
-    QVERIFY_THROWS_EXCEPTION(AppError, clipboard.GetData(Clipboard::AnyPicture));
-
-    clipboard.setPicture(somePicture(Qt::green));
-    QVERIFY(clipboard.GetFormat(Clipboard::CF_BITMAP));
-    QVERIFY(clipboard.GetFormat(Clipboard::CF_DIB));
-    QCOMPARE(clipboard.GetData(Clipboard::AnyPicture).convertToFormat(QImage::Format_RGB32),
-        somePicture(Qt::green));
-
-    clipboard.Clear();
-    QVERIFY(!clipboard.GetFormat(Clipboard::CF_BITMAP));
-    QVERIFY_THROWS_EXCEPTION(AppError, clipboard.GetData(Clipboard::AnyPicture));
-}
-
-void TestDesktopTools::withoutAScreenToReadTheActiveWindowRendersItself()
-{
-    QtWindowCapture capture;
-    QVERIFY_THROWS_EXCEPTION(AppError, capture.activeWindow());
-
-    QWidget window;
-    window.resize(120, 80);
-    QPalette colours = window.palette();
-    colours.setColor(QPalette::Window, Qt::magenta);
-    window.setPalette(colours);
-    window.setAutoFillBackground(true);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    const QImage picture = capture.activeWindow();
-
-    QCOMPARE(picture.size(), QSize(120, 80));
-    QCOMPARE(picture.pixelColor(60, 40), QColor(Qt::magenta));
-}
-
-void TestDesktopTools::pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("format");
-
-    QTest::newRow("no extension") << "shot" << QByteArray("png");
-    QTest::newRow(".png") << "shot.png" << QByteArray("png");
-    QTest::newRow(".JPG in capitals") << "shot.JPG" << QByteArray("jpeg");
-    QTest::newRow(".bmp") << "shot.bmp" << QByteArray("bmp");
-    QTest::newRow("unknown extension") << "shot.xyz" << QByteArray("png");
-    QTest::newRow("only the last extension counts") << "shot.bmp.txt" << QByteArray("png");
-    QTest::newRow("a name with blanks and dots") << "my shot. v2" << QByteArray("png");
-}
-
-void TestDesktopTools::pictureSaveKeepsTheNameAndTakesTheFormatFromIt()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QByteArray, format);
-    QTemporaryDir directory;
-    const QString path = directory.filePath(fileName);
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older, longer file of other bytes") > 0);
-    old.close();
-
-    savePicture(somePicture(Qt::yellow), path);
-
-    QCOMPARE(filesIn(directory.path()), QStringList {fileName});
-    QImageReader saved(path);
-    QCOMPARE(saved.format(), format);
-    QCOMPARE(saved.read().size(), QSize(12, 8));
-}
-
-void TestDesktopTools::pictureSaveThatCannotWriteLeavesNoFile()
-{
-    QTemporaryDir directory;
-    try {
-        savePicture(somePicture(Qt::yellow), directory.filePath(QStringLiteral("missing/shot.png")));
-        QFAIL("the save did not fail");
-    } catch (const AppError &error) {
-        QCOMPARE(error.number(), ErrorNumber::PathFileAccessError);
-    }
-    QVERIFY_THROWS_EXCEPTION(
-        AppError, savePicture(QImage(), directory.filePath(QStringLiteral("empty.png"))));
-    QCOMPARE(QDir(directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList());
-}
-
-void TestDesktopTools::safeFileNameRules_data()
-{
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("plain") << "Tarnwick home"
-                           << "Tarnwick home";
-    QTest::newRow("empty") << ""
-                           << "";
-    // A title with nothing visible left would save as the hidden ".txt".
-    QTest::newRow("dot") << "."
-                         << "Page";
-    QTest::newRow("dot dot") << ".."
-                             << "Page";
-    QTest::newRow("dots and blanks") << " . .. ... "
-                                     << "Page";
-    QTest::newRow("bidirectional marks only") << QString::fromUtf16(u"\u200F\u202E\u2066\u2069") << "Page";
-    QTest::newRow("dots between bidirectional marks") << QString::fromUtf16(u"\u200E.\u200F..") << "Page";
-    QTest::newRow("parent path") << "../../x"
-                                 << "_._x";
-    QTest::newRow("absolute path") << "/etc/passwd"
-                                   << "_etc_passwd";
-    QTest::newRow("separator") << "a/b"
-                               << "a_b";
-    QTest::newRow("backslash") << "a\\..\\b"
-                               << "a_._b";
-    QTest::newRow("dots inside and at the end") << "Loading... please wait..."
-                                                << "Loading. please wait";
-    QTest::newRow("hidden-file title") << ".profile"
-                                       << "profile";
-    QTest::newRow("newlines and tab") << "line one\nline two\r\n\tend"
-                                      << "line one_line two___end";
-    QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b", 3) << "a_b";
-    QTest::newRow("C1 control") << QString::fromUtf16(u"a\u0085b") << "a_b";
-    QTest::newRow("right-to-left override")
-        << QString::fromUtf16(u"invoice\u202Etxt.exe") << "invoicetxt.exe";
-    QTest::newRow("right-to-left marks")
-        << QString::fromUtf16(u"\u200F\u200E\u2067name\u2069\u061C") << "name";
-    QTest::newRow("blanks around") << "  title  "
-                                   << "title";
-    QTest::newRow("non-Latin kept") << QString::fromUtf16(u"Ünïcødé 日本語 🙂")
-                                    << QString::fromUtf16(u"Ünïcødé 日本語 🙂");
-    QTest::newRow("1,000 characters") << QString(1000, u'a') << QString(200, u'a');
-    QTest::newRow("two-byte characters cut whole") << QString(1000, u'é') << QString(100, u'é');
-    QTest::newRow("three-byte characters cut whole") << QString(1000, u'日') << QString(66, u'日');
-    QTest::newRow("four-byte characters cut whole")
-        << QString::fromUtf16(u"🙂").repeated(100) << QString::fromUtf16(u"🙂").repeated(50);
-    QTest::newRow("cut before a trailing dot") << QString(199, u'a') + ".." + "b" << QString(199, u'a');
-}
-
-void TestDesktopTools::safeFileNameRules()
-{
-    QFETCH(QString, title);
-    QFETCH(QString, name);
-
-    const QString safe = safeFileName(title);
-
-    QCOMPARE(safe, name);
-    QVERIFY(safe.toUtf8().size() <= kMaxSafeNameBytes);
-    QVERIFY(!safe.contains(QLatin1String("..")));
-    QVERIFY(!safe.contains(u'/'));
-}
-
 void TestDesktopTools::saveScreenTextWritesThePageTextInTheDownloadDirectory_data()
 {
     QTest::addColumn<QString>("title");
@@ -590,7 +342,7 @@ void TestDesktopTools::saveScreenTextWritesThePageTextInTheDownloadDirectory()
 
     f.controls().mnuCopySaveTextFromClip->trigger();
 
-    QCOMPARE(filesIn(downloads), QStringList {fileName});
+    QCOMPARE(fileNamesIn(downloads), QStringList {fileName});
     QCOMPARE(contentOf(QDir(downloads).filePath(fileName)), f.engine()->text.toUtf8());
     // Nothing else anywhere: only the download directory was added to the program directory.
     QCOMPARE(
@@ -641,7 +393,7 @@ void TestDesktopTools::saveScreenTextNeverOverwrites()
 
     QStringList sorted = names;
     sorted.sort();
-    QCOMPARE(filesIn(downloads.path()), sorted);
+    QCOMPARE(fileNamesIn(downloads.path()), sorted);
     if (danglingLink)
         QVERIFY(!QFile::exists(elsewhere));
     else
