@@ -90,7 +90,7 @@ QString FakeTextPane::text() const
 
 void FakeTextPane::saveFile(const QString &path, int fileType)
 {
-    if (fileType != 1)
+    if (fileType != rtfText)
         throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call"));
     writeFileAtomically(path, toSystemCodePage(text()));
 }
