@@ -8,6 +8,7 @@
 #include "browser/browserwindow.h"
 #include "components/literaltextview.h"
 #include "components/qtwebengine.h"
+#include "components/textpane.h"
 #include "realenginewindow.h"
 #include "windowcontrols.h"
 

@@ -70,7 +70,8 @@ void LiteralTextView::setParagraphs(const QString &paragraphs)
     }
 
     m_shownUpTo = std::min(FirstSlice, m_rows.size());
-    setPlainText(m_rows.left(m_shownUpTo));
+    m_blockLength = 0;
+    setPlainText(documentText(0, m_shownUpTo));
     if (isLoading())
         m_loader.start();
 }
@@ -80,10 +81,27 @@ void LiteralTextView::showNextSlice()
     const qsizetype end = std::min(m_shownUpTo + LaterSlice, m_rows.size());
     QTextCursor atEnd(document());
     atEnd.movePosition(QTextCursor::End);
-    atEnd.insertText(m_rows.mid(m_shownUpTo, end - m_shownUpTo));
+    atEnd.insertText(documentText(m_shownUpTo, end));
     m_shownUpTo = end;
     if (!isLoading())
         m_loader.stop();
+}
+
+QString LiteralTextView::documentText(qsizetype from, qsizetype to)
+{
+    QString slice = m_rows.mid(from, to - from);
+    QChar *at = slice.data();
+    for (QChar *const end = at + slice.size(); at != end; ++at) {
+        if (*at != u'\n') {
+            ++m_blockLength;
+        } else if (m_blockLength >= BlockLimit) {
+            m_blockLength = 0;
+        } else {
+            *at = QChar::LineSeparator;
+            ++m_blockLength;
+        }
+    }
+    return slice;
 }
 
 qsizetype LiteralTextView::textPosition(qsizetype viewPosition) const

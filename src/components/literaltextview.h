@@ -19,6 +19,9 @@ public:
     static constexpr qsizetype RowLimit = 1000;
     static constexpr qsizetype FirstSlice = 32 * 1024;
     static constexpr qsizetype LaterSlice = 256 * 1024;
+    // Characters after which a row break also ends a block of the view's document; the rows of one block are
+    // cut by line separators.
+    static constexpr qsizetype BlockLimit = 2048;
 
     explicit LiteralTextView(QWidget *parent = nullptr);
 
@@ -36,6 +39,11 @@ protected:
 
 private:
     void showNextSlice();
+    // The rows [from, to) as the view's document holds them. A block of the document for each row would cost
+    // it about 140 bytes a row, more than the text of a short row itself: so a row break ends a block only
+    // once the block holds BlockLimit characters, and the others become line separators, which take the
+    // place of the break in the text and leave every position as it is in m_rows.
+    QString documentText(qsizetype from, qsizetype to);
     // Where a position of the view falls in the text as given.
     qsizetype textPosition(qsizetype viewPosition) const;
 
@@ -43,5 +51,6 @@ private:
     QString m_rows; // the paragraphs with the view's own row breaks
     QList<qsizetype> m_rowBreaks; // positions in m_rows of the breaks the view added, ascending
     qsizetype m_shownUpTo = 0;
+    qsizetype m_blockLength = 0; // characters in the document's last block
     QTimer m_loader;
 };

@@ -2,8 +2,8 @@
 
 #include "components/mailwait.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 

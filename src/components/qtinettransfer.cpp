@@ -49,6 +49,7 @@ public:
             chooseDecoder();
         if (!m_undecided.isEmpty())
             m_text += m_decoder->decode(std::exchange(m_undecided, {}));
+        m_text.squeeze();
         return m_text;
     }
 
@@ -60,10 +61,20 @@ private:
             if (m_undecided.size() < SniffBytes && !declaredCharset())
                 return;
             chooseDecoder();
+            reserveText();
             m_text += m_decoder->decode(std::exchange(m_undecided, {}));
             return;
         }
         m_text += m_decoder->decode(chunk);
+    }
+
+    // Room for the whole text at once: no decoder gives more characters than bytes, so the body's length, or
+    // the limit when the length is unknown, is enough. Grown step by step instead, a long text would leave
+    // each smaller copy of itself behind in the heap; room not written to costs no memory.
+    void reserveText()
+    {
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        m_text.reserve(length > 0 ? qMin(length, m_sizeLimit) : m_sizeLimit);
     }
 
     std::optional<QString> declaredCharset() const

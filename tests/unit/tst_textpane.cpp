@@ -122,9 +122,10 @@ void TestTextPane::longLinesAreCutInTheViewOnly()
     p.waitUntilShownWhole();
 
     QTextDocument *document = p.view()->document();
-    QVERIFY2(document->blockCount() > 8, qPrintable(QString::number(document->blockCount())));
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        QVERIFY(block.length() <= LiteralTextView::RowLimit + 1);
+    const QStringList rows = document->toPlainText().split(u'\n');
+    QVERIFY2(rows.size() > 8, qPrintable(QString::number(rows.size())));
+    for (const QString &row : rows)
+        QVERIFY(row.size() <= LiteralTextView::RowLimit);
     QCOMPARE(p.pane.text(), QString(text).replace(u'\n', QStringLiteral("\r\n")));
 
     // Across the rows of both long lines: the selection, its copy and its print are the text as given.
@@ -158,6 +159,8 @@ void TestTextPane::aLongTextShowsItsStartAtOnceAndTheRestSoonAfter()
     p.pane.setText(text);
     p.waitUntilShownWhole();
     QCOMPARE(p.view()->document()->toPlainText(), text);
+    // Short rows share the document's blocks, which cost memory by the row.
+    QVERIFY(p.view()->document()->blockCount() <= text.size() / LiteralTextView::BlockLimit + 1);
 }
 
 void TestTextPane::saveFileWritesCrLfTextAndReplacesTheFile()
