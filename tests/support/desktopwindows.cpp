@@ -136,18 +136,18 @@ bool DesktopWindows::messageBoxShows(const QString &box, const QString &text)
     if (!label)
         return false;
 
-    // The box as the screen shows it, once it has its final size; brought to the top first, as another
-    // program's window may have come up over it.
-    QImage shown;
-    (void)QTest::qWaitFor(
-        [&] {
-            shown = capture(box);
-            return shown.size() == rendered.size();
-        },
-        BoxSettleMs);
-    // The text only: the focus frame of the box's button depends on which window has the keyboard.
+    // The box as the screen shows it, brought to the top first, as another program's window may have come up
+    // over it; raised, the box paints again what was covered a moment later, and it may still be taking its
+    // final size. The text only is compared: the focus frame of the box's button depends on which window has
+    // the keyboard.
     const QRect place = label->geometry();
-    if (samePixels(shown.copy(place), rendered.copy(place)))
+    QImage shown;
+    if (QTest::qWaitFor(
+            [&] {
+                shown = capture(box);
+                return shown.size() == rendered.size() && samePixels(shown.copy(place), rendered.copy(place));
+            },
+            BoxSettleMs))
         return true;
     QDir().mkpath(QStringLiteral(TARNWICK_ARTIFACTS_DIR));
     rendered.save(QStringLiteral(TARNWICK_ARTIFACTS_DIR "/message_box_expected.png"));
