@@ -116,18 +116,27 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         m_busy = true;
         m_reportedSinceLoadStart = false;
         m_rendererGone = false;
+        m_failedAddress.clear();
         m_stoppedBar->hide();
         emit navigationStarted();
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &) {
         m_reportedSinceLoadStart = true;
+        m_failedAddress.clear();
         // The engine may announce the address inside the call that started the navigation; the window expects
         // the event after that call has returned.
         QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
     });
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo &info) {
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             m_dialogs->loadEnded(info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
+        // Qt 6.4's engine shows a failed load's error page under the failed address; Qt 6.8's keeps the
+        // address of the page it left. The window is told the failed address on both.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() != page->url()) {
+            m_failedAddress = info.url();
+            m_reportedSinceLoadStart = true;
+            QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
+        }
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
@@ -285,13 +294,13 @@ void QtWebEngine::stop()
 
 QString QtWebEngine::locationName() const
 {
-    const QString title = m_view->page()->title();
+    const QString title = m_failedAddress.isEmpty() ? m_view->page()->title() : QString();
     return title.isEmpty() ? locationURL() : title;
 }
 
 QString QtWebEngine::locationURL() const
 {
-    return m_view->page()->url().toString();
+    return (m_failedAddress.isEmpty() ? m_view->page()->url() : m_failedAddress).toString();
 }
 
 QVariant QtWebEngine::runScript(const QString &script)

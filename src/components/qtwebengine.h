@@ -5,6 +5,7 @@
 #include "core/enginesettings.h"
 
 #include <QPointer>
+#include <QUrl>
 
 class PageDialogs;
 class RunawayPageGuard;
@@ -63,6 +64,7 @@ private:
     RunawayPageGuard *m_runaway;
     StoppedPageBar *m_stoppedBar;
     bool m_rendererGone = false;
+    QUrl m_failedAddress; // a load that failed without the page taking its address, until the next load
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;
