@@ -61,9 +61,8 @@ public:
     void ErrMsgProc(const QString &procedureName, const AppError &error);
 
     const QList<QMenu *> &menus() const { return m_menus.menus(); }
+    // The window's variables and its recent-URL menu: the tests read the one and drive the other directly.
     BrowserState &state() { return m_state; }
-    CommandDispatcher &dispatcher() { return m_dispatcher; }
-    ViewModes &viewModes() { return m_viewModes; }
     RecentUrlMenu &history() { return m_history; }
 
 protected:

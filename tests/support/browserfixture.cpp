@@ -9,3 +9,14 @@ void BrowserFixture::start()
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
 }
+
+void BrowserFixture::showTextView(const QString &source)
+{
+    engine()->body = source;
+    controls().mnuLinksDisplayCurrHTMLDoc->trigger();
+}
+
+void BrowserFixture::showBrowserView()
+{
+    controls().mnuLinksRestoreWebBrowser->trigger();
+}

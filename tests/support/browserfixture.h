@@ -21,4 +21,9 @@ struct BrowserFixture
     WindowControls controls() const { return WindowControls(browser()); }
     FakeWebEngine *engine() const { return components.engine; }
     FakeTextPane *textPane() const { return components.text; }
+
+    // Text view as Links > Display current HTML doc leaves it, with `source` as the page's body markup.
+    void showTextView(const QString &source = QStringLiteral("<p>source</p>"));
+    // Browser view again, as Links > Restore web browser leaves it.
+    void showBrowserView();
 };

@@ -180,10 +180,7 @@ private slots:
         BrowserFixture f;
         startAtHome(f);
         const WindowControls c = f.controls();
-        c.ctlWebBrowser->widget()->hide();
-        c.Text1->widget()->show();
-        c.Text1->setText("source");
-        f.browser()->viewModes().setBrowserMode(false);
+        f.showTextView(QStringLiteral("source"));
         typeAndEnter(f, "http://a.test/");
         QVERIFY(!c.ctlWebBrowser->widget()->isHidden());
         QVERIFY(c.Text1->widget()->isHidden());

@@ -27,7 +27,7 @@ void run(BrowserFixture &f, CopyCommand command, Route route = Route::MenuItem)
     if (route == Route::ToolbarButton) {
         const QString key = command == CopyCommand::PrintDesktop ? QStringLiteral("tbrPrintDesktop")
                                                                  : QStringLiteral("tbrCapDesktop");
-        f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
+        c.Buttons.item(key)->trigger();
         return;
     }
     switch (command) {

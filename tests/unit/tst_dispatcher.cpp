@@ -13,7 +13,8 @@
 namespace {
 
 // What a command can leave behind apart from the engine calls.
-enum class Effect { None, LinkPanelHidden, BrowserViewRestored, TextViewShown, Stopped };
+// What a button leaves. InEmptyTextView: a button of the text view, pressed there with no document text.
+enum class Effect { None, LinkPanelHidden, BrowserViewRestored, TextViewShown, InEmptyTextView, Stopped };
 
 const QString QuietPage = QStringLiteral("Quiet page");
 
@@ -40,16 +41,6 @@ void settle(BrowserFixture &f)
     f.engine()->calls.clear();
     f.engine()->name = QuietPage;
     f.browser()->setWindowTitle(QStringLiteral("Before"));
-}
-
-// What a Display command leaves: the text pane shown over the hidden engine, text view's enabled states.
-void showTextView(BrowserFixture &f)
-{
-    f.textPane()->setText(QStringLiteral("<p>source</p>"));
-    f.engine()->widget()->hide();
-    f.textPane()->widget()->show();
-    f.controls().picLinksListContainer->show();
-    f.browser()->viewModes().setBrowserMode(false);
 }
 
 QAction *actionNamed(const BrowserFixture &f, const QString &name)
@@ -135,8 +126,8 @@ void TestDispatcher::everyKeyRunsItsAction_data()
     QTest::newRow("list links") << "tbrListLinks" << none << Effect::None << "No URL/address yet";
     QTest::newRow("display link document")
         << "tbrDisplayLinkHTMLDoc" << none << Effect::None << "No listed links yet";
-    QTest::newRow("print document") << "tbrPrintHTMLDoc" << none << Effect::None << NoTextYet;
-    QTest::newRow("save document") << "tbrSaveHTMLDoc" << none << Effect::None << NoTextYet;
+    QTest::newRow("print document") << "tbrPrintHTMLDoc" << none << Effect::InEmptyTextView << NoTextYet;
+    QTest::newRow("save document") << "tbrSaveHTMLDoc" << none << Effect::InEmptyTextView << NoTextYet;
     QTest::newRow("restore web browser")
         << "tbrRestoreWebBrowser" << none << Effect::BrowserViewRestored << "";
 }
@@ -152,10 +143,12 @@ void TestDispatcher::everyKeyRunsItsAction()
     f.start();
     settle(f);
     if (effect == Effect::BrowserViewRestored)
-        showTextView(f);
+        f.showTextView();
+    if (effect == Effect::InEmptyTextView)
+        f.showTextView(QString());
     const WindowControls c = f.controls();
 
-    f.browser()->dispatcher().buttonClick(c.Buttons.item(key));
+    c.Buttons.item(key)->trigger();
 
     QCOMPARE(f.engine()->calls, engineCalls);
     if (effect == Effect::Stopped) {
@@ -168,8 +161,9 @@ void TestDispatcher::everyKeyRunsItsAction()
         QCOMPARE(f.browser()->windowTitle(), QStringLiteral("Before"));
     }
     QCOMPARE(c.picLinksListContainer->isVisibleTo(f.browser()), effect != Effect::LinkPanelHidden);
-    QCOMPARE(f.engine()->widget()->isVisibleTo(f.browser()), effect != Effect::TextViewShown);
-    QCOMPARE(f.textPane()->widget()->isVisibleTo(f.browser()), effect == Effect::TextViewShown);
+    const bool inTextView = effect == Effect::TextViewShown || effect == Effect::InEmptyTextView;
+    QCOMPARE(f.engine()->widget()->isVisibleTo(f.browser()), !inTextView);
+    QCOMPARE(f.textPane()->widget()->isVisibleTo(f.browser()), inTextView);
     if (effect == Effect::BrowserViewRestored) {
         QCOMPARE(f.textPane()->text(), QString());
         QVERIFY(c.mnuGo->menuAction()->isEnabled());
@@ -203,7 +197,8 @@ void TestDispatcher::keyMatchIgnoresLetterCase()
     if (key.isValid())
         button.setProperty("Key", key);
 
-    f.browser()->dispatcher().buttonClick(&button);
+    f.controls().WebToolbar->addAction(&button);
+    button.trigger();
 
     QCOMPARE(f.engine()->calls, engineCalls);
     // Every button marks the window busy before its key is read; only Stop ends that.
@@ -235,7 +230,7 @@ void TestDispatcher::stopStepsRunInOrderAndSetTheCaptionAtOnce()
             c.timer1->isActive() ? "timer on" : "timer off", browser->windowTitle()};
     };
 
-    browser->dispatcher().route(QStringLiteral("tbrStop"));
+    c.mnuGoStop->trigger();
 
     QCOMPARE(atProgressZero, (QStringList {"timer on", "not stopped"}));
     QCOMPARE(atEngineStop, (QStringList {"progress 0", "timer off", "Processing..."}));
@@ -354,7 +349,7 @@ void TestDispatcher::homeAndRefreshFromTheMenuRestoreBrowserViewFirst()
     BrowserFixture f;
     f.start();
     settle(f);
-    showTextView(f);
+    f.showTextView();
 
     actionNamed(f, menuItem)->trigger();
 
@@ -400,7 +395,7 @@ void TestDispatcher::animationClickRestoresBrowserViewWithoutDispatch()
     BrowserFixture f;
     f.start();
     settle(f);
-    showTextView(f);
+    f.showTextView();
     const WindowControls c = f.controls();
 
     c.picAnimation->click();

@@ -148,7 +148,7 @@ void tst_MailFolders::cleanup()
 
 void tst_MailFolders::click(const QString &key)
 {
-    f->browser()->dispatcher().buttonClick(f->controls().Buttons.item(key));
+    f->controls().Buttons.item(key)->trigger();
 }
 
 void tst_MailFolders::logon(const QString &folderText)
@@ -179,7 +179,8 @@ void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff()
     QFETCH(bool, browserView);
     QFETCH(int, folderType);
     const FakeMailAutomation &mail = f->components.mail;
-    f->browser()->viewModes().setBrowserMode(browserView);
+    if (!browserView)
+        f->showTextView();
     QAction *item = f->browser()->findChild<QAction *>(menuItem);
     QVERIFY(item && item->isEnabled());
 

@@ -23,10 +23,7 @@ void startActive(BrowserFixture &f)
 
 void showTextView(BrowserFixture &f, const QString &text)
 {
-    f.textPane()->setText(text);
-    f.engine()->widget()->hide();
-    f.textPane()->widget()->show();
-    f.browser()->viewModes().setBrowserMode(false);
+    f.showTextView(text);
     f.textPane()->widget()->setFocus();
 }
 

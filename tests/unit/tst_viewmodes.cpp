@@ -87,16 +87,6 @@ bool shown(const BrowserFixture &f, QWidget *control)
     return control->isVisibleTo(f.browser());
 }
 
-// What a Display command leaves: the text pane filled and shown over the hidden engine, text view's states.
-void showTextView(BrowserFixture &f, const QString &text)
-{
-    f.textPane()->setText(text);
-    f.engine()->widget()->hide();
-    f.textPane()->widget()->show();
-    f.controls().picLinksListContainer->show();
-    f.browser()->viewModes().setBrowserMode(false);
-}
-
 } // namespace
 
 class TestViewModes : public QObject
@@ -106,8 +96,8 @@ class TestViewModes : public QObject
 private slots:
     void enabledStatesFollowTheView_data();
     void enabledStatesFollowTheView();
-    void setBrowserModeEndsOnTheDefaultPointer_data();
-    void setBrowserModeEndsOnTheDefaultPointer();
+    void aViewChangeEndsOnTheDefaultPointer_data();
+    void aViewChangeEndsOnTheDefaultPointer();
     void restoreFromTextViewDiscardsTheTextAndCoversTheRow();
     void restoreInBrowserViewOnlyHidesTheTextPane_data();
     void restoreInBrowserViewOnlyHidesTheTextPane();
@@ -135,14 +125,14 @@ void TestViewModes::enabledStatesFollowTheView()
     const QByteArray item = name.toLatin1();
     QCOMPARE(isEnabled(f, item), inBrowserView);
 
-    f.browser()->viewModes().setBrowserMode(false);
+    f.showTextView();
     QCOMPARE(isEnabled(f, item), inTextView);
 
-    f.browser()->viewModes().setBrowserMode(true);
+    f.showBrowserView();
     QCOMPARE(isEnabled(f, item), inBrowserView);
 }
 
-void TestViewModes::setBrowserModeEndsOnTheDefaultPointer_data()
+void TestViewModes::aViewChangeEndsOnTheDefaultPointer_data()
 {
     QTest::addColumn<bool>("browserView");
     QTest::addColumn<bool>("hourglassBefore");
@@ -153,19 +143,24 @@ void TestViewModes::setBrowserModeEndsOnTheDefaultPointer_data()
     QTest::newRow("text view, caller showed the hourglass") << false << true;
 }
 
-void TestViewModes::setBrowserModeEndsOnTheDefaultPointer()
+void TestViewModes::aViewChangeEndsOnTheDefaultPointer()
 {
     QFETCH(bool, browserView);
     QFETCH(bool, hourglassBefore);
 
     BrowserFixture f;
     f.start();
+    if (browserView)
+        f.showTextView();
     if (hourglassBefore) {
         f.components.pointer.set(MousePointer::Hourglass);
         QCOMPARE(f.components.pointer.value(), MousePointer::Hourglass);
     }
 
-    f.browser()->viewModes().setBrowserMode(browserView);
+    if (browserView)
+        f.showBrowserView();
+    else
+        f.showTextView();
 
     QCOMPARE(f.components.pointer.value(), MousePointer::Default);
     QCOMPARE(enabledStates(f), expectedStates(browserView));
@@ -176,7 +171,7 @@ void TestViewModes::restoreFromTextViewDiscardsTheTextAndCoversTheRow()
     BrowserFixture f;
     f.start();
     const WindowControls c = f.controls();
-    showTextView(f, QStringLiteral("<body>page source</body>"));
+    f.showTextView(QStringLiteral("<body>page source</body>"));
     c.picLinksListContainer->hide();
 
     c.mnuLinksRestoreWebBrowser->trigger();
@@ -225,7 +220,7 @@ void TestViewModes::listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay(
     BrowserFixture f;
     f.start();
     const WindowControls c = f.controls();
-    showTextView(f, QStringLiteral("first document"));
+    f.showTextView(QStringLiteral("first document"));
 
     // List links switches the controls back to the engine and leaves the enabled states alone.
     f.engine()->widget()->show();
@@ -239,7 +234,7 @@ void TestViewModes::listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay(
     QCOMPARE(f.textPane()->text(), QStringLiteral("first document"));
     QCOMPARE(enabledStates(f), expectedStates(false));
 
-    showTextView(f, QStringLiteral("second document"));
+    f.showTextView(QStringLiteral("second document"));
     c.mnuLinksRestoreWebBrowser->trigger();
 
     QCOMPARE(f.textPane()->text(), QString());
