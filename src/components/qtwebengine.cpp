@@ -125,32 +125,55 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         m_failedAddress.clear();
         // The engine may announce the address inside the call that started the navigation; the window expects
         // the event after that call has returned.
-        QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
+        reportLater(&WebEngine::navigateComplete2);
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo &info) {
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             m_dialogs->loadEnded(info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
         // Qt 6.4's engine shows a failed load's error page under the failed address; Qt 6.8's keeps the
         // address of the page it left. The window is told the failed address on both.
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() != page->url()) {
+        // Only the load last asked for: one that a later navigation ended is no failure to show.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+            && info.url().matches(m_requested, QUrl::StripTrailingSlash) && info.url() != page->url()) {
             m_failedAddress = info.url();
             m_reportedSinceLoadStart = true;
-            QMetaObject::invokeMethod(this, &WebEngine::navigateComplete2, Qt::QueuedConnection);
+            reportLater(&WebEngine::navigateComplete2);
         }
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
         // A reload or a repeated address keeps the address, so no change was announced for it.
         if (ok && !m_reportedSinceLoadStart)
-            emit navigateComplete2();
+            report(&WebEngine::navigateComplete2);
         m_reportedSinceLoadStart = true;
-        emit downloadComplete();
+        report(&WebEngine::downloadComplete);
     });
     connect(
         profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *download) {
             if (download->page() == m_view->page() && !download->isSavePageDownload())
                 saveDownload(download);
         });
+}
+
+void QtWebEngine::reportLater(void (WebEngine::*event)())
+{
+    ++m_reportsWaiting;
+    QMetaObject::invokeMethod(
+        this,
+        [this, event] {
+            --m_reportsWaiting;
+            emit(this->*event)();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtWebEngine::report(void (WebEngine::*event)())
+{
+    // Qt 6.8's engine may announce an address and end its load in one go: the end waits behind the address.
+    if (m_reportsWaiting > 0)
+        reportLater(event);
+    else
+        emit(this->*event)();
 }
 
 void QtWebEngine::setRunawayTimeLimit(int milliseconds)
@@ -225,6 +248,7 @@ void QtWebEngine::leavePage()
 void QtWebEngine::load(const QString &address)
 {
     const QUrl url = urlFromTypedAddress(address);
+    m_requested = url;
     leavePage();
     m_view->load(url);
     m_runaway->check([view = m_view, url] {

@@ -58,6 +58,10 @@ private:
     void load(const QString &address);
     void rendererEnded(int status, int exitCode);
     void leavePage();
+    // Sends an event once the call under way has returned, after the events already waiting.
+    void reportLater(void (WebEngine::*event)());
+    // Sends an event now, or after those still waiting.
+    void report(void (WebEngine::*event)());
 
     QPointer<QWebEngineView> m_view;
     PageDialogs *m_dialogs;
@@ -65,10 +69,12 @@ private:
     StoppedPageBar *m_stoppedBar;
     bool m_rendererGone = false;
     QUrl m_failedAddress; // a load that failed without the page taking its address, until the next load
+    QUrl m_requested; // the address last asked for
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;
     int m_downloadsRunning = 0;
+    int m_reportsWaiting = 0; // events sent later that have not gone yet
     // How long the document operations wait for the engine's answer.
     static constexpr int AnswerTimeLimitMs = 10000;
 };

@@ -60,6 +60,18 @@ public:
 
     QList<EngineEvent> events;
 
+    // "NavigateComplete2 busy http://…, DownloadComplete idle http://…", for a failure's message.
+    QString describe() const
+    {
+        QStringList described;
+        for (const EngineEvent &event : events)
+            described.append(
+                QStringLiteral("%1 %2 %3")
+                    .arg(event.name, event.busy ? QStringLiteral("busy") : QStringLiteral("idle"),
+                        event.address));
+        return described.join(QStringLiteral(", "));
+    }
+
 private:
     QObject m_context;
 };
@@ -270,7 +282,7 @@ private slots:
                 && log.events.last().name == QStringLiteral("DownloadComplete") && !log.events.last().busy
                 && log.events.last().address == address;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(ended(), LoadTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(ended(), qPrintable(log.describe()), LoadTimeoutMs);
         for (const EngineEvent &event : log.events) {
             if (isReport(event))
                 QCOMPARE(event.address, address);
