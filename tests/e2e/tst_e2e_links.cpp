@@ -155,32 +155,39 @@ private slots:
     {
         QVERIFY(m_browser->startAtHome(*m_server));
         QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/one")).toString()));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))),
+            qPrintable(m_browser->errorString()));
 
         // Ctrl+L selects the address, so typing replaces it.
         QVERIFY(m_browser->key(QStringLiteral("ctrl+l")));
         QVERIFY(m_browser->type(m_server->url(QStringLiteral("/page/two")).toString()));
         QVERIFY(m_browser->key(QStringLiteral("Return")));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))),
+            qPrintable(m_browser->errorString()));
 
         QVERIFY(m_browser->key(QStringLiteral("alt+Left")));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("one"))),
+            qPrintable(m_browser->errorString()));
         QVERIFY(m_browser->key(QStringLiteral("alt+Right")));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("two"))),
+            qPrintable(m_browser->errorString()));
 
         const int before = m_server->requestedPaths().count(QStringLiteral("/page/two"));
         QVERIFY(m_browser->key(QStringLiteral("F5")));
         QTRY_VERIFY(m_server->requestedPaths().count(QStringLiteral("/page/two")) > before);
 
         QVERIFY(m_browser->key(QStringLiteral("alt+Home")));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))),
+            qPrintable(m_browser->errorString()));
 
         // Esc stops a page that is held back.
         QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/slow")).toString()));
         QVERIFY(m_server->waitForRequest(QStringLiteral("/slow")));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("Processing..."))));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("Processing..."))),
+            qPrintable(m_browser->errorString()));
         QVERIFY(m_browser->key(QStringLiteral("Escape")));
-        QVERIFY(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), 5000));
+        QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), 5000),
+            qPrintable(m_browser->errorString()));
         m_server->releaseSlow();
 
         QVERIFY(m_browser->key(QStringLiteral("ctrl+q")));

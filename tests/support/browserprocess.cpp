@@ -246,8 +246,9 @@ bool BrowserProcess::waitForWindowTitle(const QString &title, int timeoutMs)
     if (!waitForWindow(timeoutMs))
         return false;
     const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
-    return QTest::qWaitFor([&] { return !isRunning() || windowTitle() == title; }, left)
-        && windowTitle() == title;
+    return (QTest::qWaitFor([&] { return !isRunning() || windowTitle() == title; }, left)
+               && windowTitle() == title)
+        || failed(QStringLiteral("the window's title is \"%1\", not \"%2\"").arg(windowTitle(), title));
 }
 
 bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeoutMs)
@@ -257,8 +258,9 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
     if (!waitForWindow(timeoutMs))
         return false;
     const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
-    return QTest::qWaitFor([&] { return !isRunning() || windowTitle().contains(text); }, left)
-        && windowTitle().contains(text);
+    return (QTest::qWaitFor([&] { return !isRunning() || windowTitle().contains(text); }, left)
+               && windowTitle().contains(text))
+        || failed(QStringLiteral("the window's title \"%1\" does not hold \"%2\"").arg(windowTitle(), text));
 }
 
 QRect BrowserProcess::windowGeometry() const
