@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -43,11 +44,32 @@ PageDialogs::Answer PageDialogs::ask(
     // One dialog at a time; a page that is being left, or whose dialogs the user stopped, gets the answer of
     // a dialog closed at once.
     const QString site = originKey(origin);
+    if (kind == Kind::Leave)
+        return askToLeave(origin, message);
     if (m_leaving || m_open || m_sites.value(site).stopped)
         return {};
     const bool offerStop = ++m_sites[site].shown >= 2;
 
-    QDialog *dialog = createDialog(kind, origin, message, defaultText, offerStop);
+    return wait(createDialog(kind, origin, message, defaultText, offerStop), site);
+}
+
+PageDialogs::Answer PageDialogs::askToLeave(const QUrl &origin, const QString &message)
+{
+    // A site whose dialogs the user stopped is left without a question, as is a page whose question would
+    // come over another dialog.
+    const QString site = originKey(origin);
+    if (m_open || m_sites.value(site).stopped)
+        return {true, {}};
+    const QPointer<PageDialogs> self(this);
+    const Answer answer = wait(createDialog(Kind::Leave, origin, message, {}, false), site);
+    // Staying ends the departure: the page may show its dialogs again, and the next way out asks again.
+    if (self && !answer.accepted)
+        m_leaving = false;
+    return answer;
+}
+
+PageDialogs::Answer PageDialogs::wait(QDialog *dialog, const QString &site)
+{
     m_open = dialog;
     QEventLoop waiting;
     connect(dialog, &QDialog::finished, &waiting, &QEventLoop::quit);
@@ -73,6 +95,13 @@ PageDialogs::Answer PageDialogs::ask(
         m_sites[site].stopped = true;
     delete dialog;
     return answer;
+}
+
+bool PageDialogs::isLeaveQuestion(const QString &message)
+{
+    return message
+        == QCoreApplication::translate("QWebEnginePage",
+            "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
 void PageDialogs::leavingPage()
@@ -167,6 +196,13 @@ QDialog *PageDialogs::createDialog(
     }
     auto *buttons = new QDialogButtonBox(
         kind == Kind::Alert ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    if (kind == Kind::Leave) {
+        dialog->setWindowTitle(QStringLiteral("Leave the page at %1?").arg(originName(origin)));
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Leave"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Stay"));
+        // What the user typed into the page is worth more than one key press.
+        buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
+    }
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);

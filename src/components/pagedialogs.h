@@ -18,11 +18,13 @@ class QWidget;
 // that site's dialogs until the user next navigates. Closing the window closes the open dialog unanswered;
 // the window (and the page inside it, which is waiting for the answer) is deleted only once the page has been
 // given that answer, since the engine cannot take its page away in the middle of a dialog.
+// A page that asks before it is left (`beforeunload`) asks at every way out, whatever dialogs it showed
+// before; when the user stays, the page is no longer being left.
 class PageDialogs : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind { Alert, Confirm, Prompt };
+    enum class Kind { Alert, Confirm, Prompt, Leave };
     struct Answer
     {
         bool accepted = false;
@@ -44,6 +46,9 @@ public:
     // A dialog is open: the page's script waits for its answer.
     bool isOpen() const { return !m_open.isNull(); }
 
+    // The question the engine asks for a page that wants to be asked before it is left.
+    static bool isLeaveQuestion(const QString &message);
+
     static QString stopOffer() { return QStringLiteral("Don't let this site show any more dialogs"); }
 
 protected:
@@ -58,6 +63,9 @@ private:
 
     QDialog *createDialog(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText,
         bool offerStop) const;
+    Answer askToLeave(const QUrl &origin, const QString &message);
+    // Shows the dialog and waits for its answer.
+    Answer wait(QDialog *dialog, const QString &site);
     void closeOpenDialog();
     // While a dialog waits: the window and everything around it stay, and a deletion asked for meanwhile is
     // carried out after the wait.

@@ -1,5 +1,6 @@
 #include "components/qtwebengine.h"
 
+#include "components/browserpage.h"
 #include "components/pagedialogs.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
@@ -24,39 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Links that ask for a new window open in the one view; the page's dialogs never hold the window.
-class SingleViewPage : public QWebEnginePage
-{
-public:
-    SingleViewPage(QWebEngineProfile *profile, PageDialogs *dialogs, QObject *parent)
-        : QWebEnginePage(profile, parent), m_dialogs(dialogs)
-    { }
-
-protected:
-    QWebEnginePage *createWindow(WebWindowType) override { return this; }
-
-    void javaScriptAlert(const QUrl &origin, const QString &message) override
-    {
-        m_dialogs->ask(PageDialogs::Kind::Alert, origin, message);
-    }
-    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
-    {
-        return m_dialogs->ask(PageDialogs::Kind::Confirm, origin, message).accepted;
-    }
-    bool javaScriptPrompt(
-        const QUrl &origin, const QString &message, const QString &defaultText, QString *result) override
-    {
-        const PageDialogs::Answer answer
-            = m_dialogs->ask(PageDialogs::Kind::Prompt, origin, message, defaultText);
-        if (answer.accepted && result)
-            *result = answer.text;
-        return answer.accepted;
-    }
-
-private:
-    QPointer<PageDialogs> m_dialogs;
-};
 
 // The built-in start page states the engine's versions, and warns when the engine is outdated.
 QWebEngineScript startPageScript(const EngineAge &age)
@@ -99,7 +67,16 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     : WebEngine(parent), m_view(new QWebEngineView(parent)), m_dialogs(new PageDialogs(parent)),
       m_settings(std::move(settings))
 {
-    m_view->setPage(new SingleViewPage(profile, m_dialogs, m_view));
+    const auto openInBrowser = [self = QPointer<QtWebEngine>(this)](const QUrl &url) {
+        if (!self)
+            return;
+        try {
+            self->load(url.toString());
+        } catch (const AppError &) {
+            // An address the engine offered that is no address to go to: the page stays.
+        }
+    };
+    m_view->setPage(new BrowserPage(profile, m_dialogs, parent, openInBrowser, m_view));
     QWebEnginePage *page = m_view->page();
     page->scripts().insert(startPageScript(engineAge()));
 

@@ -5,6 +5,7 @@
 #include "components/pagedialogs.h"
 #include "components/qtwebengine.h"
 #include "core/apperror.h"
+#include "pagedialoguser.h"
 #include "realenginefactory.h"
 #include "testserver.h"
 
@@ -47,51 +48,6 @@ const QByteArray AlertLoop = "var n = 0;"
 QByteArray alertLoop(int limit, const QByteArray &body = {})
 {
     return pageWithScript(QByteArray(AlertLoop).replace("LIMIT", QByteArray::number(limit)), body);
-}
-
-// What a person sees of one page dialog.
-struct SeenDialog
-{
-    QString message;
-    bool offersStop = false;
-};
-
-// Plays the user: whenever a page dialog shows, `answer` is called with it, from inside the dialog's wait.
-class DialogUser : public QObject
-{
-public:
-    using Answer = std::function<void(QDialog *dialog, int number)>;
-
-    DialogUser(QWidget *window, Answer answer) : m_window(window), m_answer(std::move(answer))
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            if (!m_window)
-                return;
-            for (QDialog *dialog : m_window->findChildren<QDialog *>(QStringLiteral("pageDialog"))) {
-                if (!dialog->isVisible() || dialog == m_answered)
-                    continue;
-                m_answered = dialog;
-                const auto *stop = dialog->findChild<QCheckBox *>(QStringLiteral("stopPageDialogs"));
-                seen.append({dialog->findChild<QLabel *>(QStringLiteral("pageMessage"))->text(),
-                    stop && stop->isVisible()});
-                m_answer(dialog, int(seen.size()));
-            }
-        });
-        m_poll.start(20);
-    }
-
-    QList<SeenDialog> seen;
-
-private:
-    QPointer<QWidget> m_window;
-    Answer m_answer;
-    QTimer m_poll;
-    QPointer<QDialog> m_answered;
-};
-
-void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
-{
-    dialog->findChild<QDialogButtonBox *>()->button(which)->click();
 }
 
 void checkStop(QDialog *dialog)
@@ -246,6 +202,84 @@ private slots:
         m_engine = new QtWebEngine(m_profile.get(), EngineSettings {}, m_window.get());
         m_engine->navigate(m_server->url("/page/after").toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("after"), LoadTimeoutMs);
+    }
+
+    void aPageThatAsksBeforeItIsLeftAsksAtEveryWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("alertFirst"); // the page showed an alert before the user left
+        QTest::newRow("typed address") << "address" << false;
+        QTest::newRow("typed address after an alert") << "address" << true;
+        QTest::newRow("back") << "back" << false;
+        QTest::newRow("refresh after an alert") << "refresh" << true;
+        QTest::newRow("home") << "home" << false;
+    }
+
+    void aPageThatAsksBeforeItIsLeftAsksAtEveryWayOut()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, alertFirst);
+        // The page asks only once the user has been at work in it: a click of the user's (with an alert
+        // answered, on some rows).
+        m_server->setPage("/form",
+            pageWithScript("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };"
+                           "document.body.onclick = function () {"
+                           "  ALERT document.title = 'typed ' + (++clicks);"
+                           "};"
+                           "var clicks = 0;",
+                "<div style=\"position:fixed;inset:0\"></div>")
+                .replace("ALERT", alertFirst ? "if (!clicks) alert('saved');" : ""));
+        m_engine->navigate(m_server->url("/page/before").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("before"), LoadTimeoutMs);
+        m_engine->navigate(m_server->url("/form").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("start"), LoadTimeoutMs);
+        QTRY_VERIFY(!m_engine->busy());
+        const QString form = m_engine->locationURL();
+
+        QStringList leaveTitles;
+        DialogUser user(m_window.get(), [&](QDialog *dialog, int) {
+            const bool leaveQuestion = dialog->windowTitle().startsWith(QStringLiteral("Leave"));
+            if (leaveQuestion)
+                leaveTitles.append(dialog->windowTitle());
+            press(dialog,
+                leaveQuestion && leaveTitles.size() < 3 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+        });
+        QVERIFY(clickInPageUntil(
+            m_engine->widget(), [&] { return m_engine->locationName().startsWith("typed"); }));
+        const int alerts = alertFirst ? 1 : 0;
+        QCOMPARE(user.seen.size(), alerts);
+
+        const auto leave = [&] {
+            if (way == QLatin1String("address"))
+                m_engine->navigate(m_server->url("/page/away").toString());
+            else if (way == QLatin1String("back"))
+                m_engine->goBack();
+            else if (way == QLatin1String("refresh"))
+                m_engine->refresh();
+            else
+                m_engine->goHome();
+        };
+        // Stay, twice: the page stays where it was, takes the user's input, and the next try asks again.
+        QString shown = m_engine->locationName();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            leave();
+            QTRY_COMPARE_WITH_TIMEOUT(user.seen.size(), alerts + attempt, LoadTimeoutMs);
+            QCOMPARE(m_engine->locationURL(), form);
+            QCOMPARE(m_engine->locationName(), shown);
+            QVERIFY(clickInPageUntil(m_engine->widget(), [&] { return m_engine->locationName() != shown; }));
+            shown = m_engine->locationName();
+            QVERIFY2(shown.startsWith(QStringLiteral("typed")), qPrintable(shown));
+        }
+        // Leave: the page goes.
+        leave();
+        QTRY_COMPARE_WITH_TIMEOUT(user.seen.size(), alerts + 3, LoadTimeoutMs);
+        const QString after = way == QLatin1String("address") ? QStringLiteral("away")
+            : way == QLatin1String("back")                    ? QStringLiteral("before")
+            : way == QLatin1String("refresh")                 ? QStringLiteral("start")
+                                                              : QStringLiteral("Home");
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), after, LoadTimeoutMs);
+        QCOMPARE(leaveTitles.size(), 3);
+        QCOMPARE(leaveTitles.last(), QStringLiteral("Leave the page at 127.0.0.1?"));
     }
 
     void anInvalidAddressIsRefusedAndNothingIsFetched()

@@ -1,0 +1,65 @@
+#include "components/popupwindow.h"
+
+#include "components/pagedialogs.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr QSize DefaultSize(640, 480);
+constexpr QSize SmallestSize(200, 150);
+
+QSize sizeFor(const QRect &requested, const QWidget *window)
+{
+    const QSize wanted
+        = requested.size().isValid() && !requested.size().isEmpty() ? requested.size() : DefaultSize;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize largest = screen ? screen->availableGeometry().size() : DefaultSize;
+    return wanted.expandedTo(SmallestSize).boundedTo(largest);
+}
+
+} // namespace
+
+PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
+    BrowserPage::OpenInBrowser openInBrowser, QWidget *window)
+    : QWidget(window, Qt::Window)
+{
+    setObjectName(QStringLiteral("popupWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_address = new QLineEdit(this);
+    m_address->setObjectName(QStringLiteral("popupAddress"));
+    m_address->setAccessibleName(QStringLiteral("Address"));
+    m_address->setReadOnly(true);
+    m_view = new QWebEngineView(this);
+    // Its own pop-ups become windows of the browser window: they may outlive this one.
+    m_view->setPage(
+        new BrowserPage(profile, new PageDialogs(this), window, std::move(openInBrowser), m_view));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_address);
+    layout->addWidget(m_view, 1);
+    // The page's size is what was asked for; the address row comes on top of it.
+    const QSize pageSize = sizeFor(requested, window);
+    resize(pageSize.width(), pageSize.height() + m_address->sizeHint().height());
+
+    QWebEnginePage *page = m_view->page();
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        m_address->setText(url.toDisplayString(QUrl::RemovePassword));
+        m_address->setCursorPosition(0);
+    });
+    connect(page, &QWebEnginePage::titleChanged, this,
+        [this](const QString &title) { setWindowTitle(title.isEmpty() ? m_address->text() : title); });
+    connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+}
+
+QWebEnginePage *PopupWindow::page() const
+{
+    return m_view->page();
+}
