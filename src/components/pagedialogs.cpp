@@ -48,20 +48,7 @@ PageDialogs::Answer PageDialogs::ask(
     const bool offerStop = ++m_sites[site].shown >= 2;
 
     QDialog *dialog = createDialog(kind, origin, message, defaultText, offerStop);
-    m_open = dialog;
-    QEventLoop waiting;
-    connect(dialog, &QDialog::finished, &waiting, &QEventLoop::quit);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog, &QDialog::reject);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    const QPointer<PageDialogs> self(this);
-    holdDeletions();
-    waiting.exec();
-    if (!self)
-        return {};
-    releaseDeletions();
-    if (!dialog)
+    if (!wait(dialog))
         return {};
 
     Answer answer;
@@ -73,6 +60,29 @@ PageDialogs::Answer PageDialogs::ask(
         m_sites[site].stopped = true;
     delete dialog;
     return answer;
+}
+
+bool PageDialogs::wait(QDialog *dialog)
+{
+    if (m_open) {
+        delete dialog;
+        return false;
+    }
+    m_open = dialog;
+    const QPointer<QDialog> shown(dialog);
+    QEventLoop waiting;
+    connect(dialog, &QDialog::finished, &waiting, &QEventLoop::quit);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog, &QDialog::reject);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    const QPointer<PageDialogs> self(this);
+    holdDeletions();
+    waiting.exec();
+    if (!self)
+        return false;
+    releaseDeletions();
+    return !shown.isNull();
 }
 
 void PageDialogs::leavingPage()

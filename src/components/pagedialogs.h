@@ -33,6 +33,12 @@ public:
     ~PageDialogs() override;
 
     Answer ask(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText = {});
+    // Shows another dialog the page waits for (a log-in, a certificate question) and waits for it in the same
+    // way; closing the window or leaving the page rejects it. True when the dialog has closed and is still
+    // there to be read (its result() says how; the caller deletes it). False when another dialog was open
+    // (the dialog is deleted unshown) or the dialog is gone: this object may then be gone too, and nothing of
+    // it is to be touched.
+    bool wait(QDialog *dialog);
 
     // The user sends the view to another page (address, home, search, back, forward, refresh).
     void leavingPage();

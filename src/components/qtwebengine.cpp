@@ -1,5 +1,7 @@
 #include "components/qtwebengine.h"
 
+#include "components/certificatequestions.h"
+#include "components/loginprompts.h"
 #include "components/pagedialogs.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
@@ -102,6 +104,8 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     m_view->setPage(new SingleViewPage(profile, m_dialogs, m_view));
     QWebEnginePage *page = m_view->page();
     page->scripts().insert(startPageScript(engineAge()));
+    new LoginPrompts(page, m_dialogs, parent);
+    new CertificateQuestions(page, m_dialogs, parent);
 
     m_runaway = new RunawayPageGuard(
         page, [dialogs = QPointer<PageDialogs>(m_dialogs)] { return dialogs && dialogs->isOpen(); });
@@ -116,6 +120,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         m_busy = true;
         m_reportedSinceLoadStart = false;
         m_rendererGone = false;
+        m_showsErrorPage = false;
         m_failedAddress.clear();
         m_stoppedBar->hide();
         emit navigationStarted();
@@ -128,6 +133,8 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         reportLater(&WebEngine::navigateComplete2);
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() == page->url())
+            m_showsErrorPage = true;
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             m_dialogs->loadEnded(info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
         // Qt 6.4's engine shows a failed load's error page under the failed address; Qt 6.8's keeps the
@@ -325,6 +332,21 @@ QString QtWebEngine::locationName() const
 QString QtWebEngine::locationURL() const
 {
     return (m_failedAddress.isEmpty() ? m_view->page()->url() : m_failedAddress).toString();
+}
+
+WebEngine::ConnectionSecurity QtWebEngine::connectionSecurity() const
+{
+    if (!m_failedAddress.isEmpty() || m_showsErrorPage)
+        return ConnectionSecurity::None;
+    const QUrl url = m_view->page()->url();
+    if (url.scheme() == QLatin1String("http"))
+        return ConnectionSecurity::Plain;
+    if (url.scheme() == QLatin1String("https")) {
+        // The engine shows an https page only over a verified connection or one the user let past.
+        return CertificateQuestions::isLetPast(url.host()) ? ConnectionSecurity::UserAccepted
+                                                           : ConnectionSecurity::Verified;
+    }
+    return ConnectionSecurity::None;
 }
 
 QVariant QtWebEngine::runScript(const QString &script)
