@@ -133,8 +133,6 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         reportLater(&WebEngine::navigateComplete2);
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() == page->url())
-            m_showsErrorPage = true;
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             m_dialogs->loadEnded(info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
         // Qt 6.4's engine shows a failed load's error page under the failed address; Qt 6.8's keeps the
@@ -149,6 +147,8 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
+        // Qt 6.4 shows its error page under the failed address, and says so only after this.
+        m_showsErrorPage = !ok;
         // A reload or a repeated address keeps the address, so no change was announced for it.
         if (ok && !m_reportedSinceLoadStart)
             report(&WebEngine::navigateComplete2);

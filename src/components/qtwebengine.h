@@ -69,7 +69,7 @@ private:
     RunawayPageGuard *m_runaway;
     StoppedPageBar *m_stoppedBar;
     bool m_rendererGone = false;
-    bool m_showsErrorPage = false; // the last load failed and the page shows the engine's error page
+    bool m_showsErrorPage = false; // the last load failed or was stopped: no connection to speak for
     QUrl m_failedAddress; // a load that failed without the page taking its address, until the next load
     QUrl m_requested; // the address last asked for
     EngineSettings m_settings;
