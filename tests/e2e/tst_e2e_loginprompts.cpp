@@ -23,6 +23,7 @@ private slots:
     void theLogInDialogAsksUntilAnsweredOrCancelled_data();
     void theLogInDialogAsksUntilAnsweredOrCancelled();
     void aPasswordInTheAddressLogsInAndIsNeitherShownNorKept();
+    void closingTheWindowDuringTheLogInEndsTheProgramCleanly();
 
 private:
     QString failure() const;
@@ -170,6 +171,16 @@ void tst_E2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
         qPrintable(settingsText()));
     QVERIFY2(!settingsText().contains(secret), qPrintable(settingsText()));
     QVERIFY2(!m_browser->standardError().contains(secret), qPrintable(m_browser->standardError()));
+}
+
+void tst_E2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
+{
+    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + kRealm).toString()));
+    QVERIFY2(!waitForLogInDialog({}).isEmpty(), qPrintable(failure()));
+    QVERIFY(m_browser->closeWindow());
+    QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
+    QVERIFY2(!m_browser->crashed(), qPrintable(failure()));
+    QCOMPARE(m_browser->exitCode(), 0);
 }
 
 TARNWICK_PROGRAM_TEST_MAIN(tst_E2eLoginPrompts)
