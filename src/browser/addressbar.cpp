@@ -2,6 +2,7 @@
 
 #include "browser/browserstate.h"
 #include "browser/controlstyle.h"
+#include "browser/icons.h"
 #include "browser/linkpanel.h"
 #include "browser/recenturlmenu.h"
 #include "browser/twips.h"
@@ -12,6 +13,7 @@
 #include "components/webengine.h"
 #include "core/apperror.h"
 #include "core/layoutrules.h"
+#include "core/webaddress.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -25,11 +27,15 @@ AddressBar::AddressBar(Parts parts)
     : m(parts), m_row(panel(m.window, "picAddressContainer")),
       m_label(label(m_row, "lblAddress", QStringLiteral("Address:"), 60, 90, 825, 165)),
       m_box(comboBox(m_row, "cboAddress", QStringLiteral("Address"), true)),
+      m_security(named(new QLabel(m_row), "imgConnectionSecurity")),
       m_busyTimer(named(new QTimer(m.window), "timer1"))
 {
     Twips::place(m_row, 0, 360, 11880, 435);
     paintBackground(m_box, Qt::white);
     Twips::place(m_box, 960, 30, 5145, 315);
+    Twips::place(m_security, LayoutRules::securityIconLeft(960, 5145), LayoutRules::securityIconTop(30, 315),
+        LayoutRules::SecurityIconSize, LayoutRules::SecurityIconSize);
+    m_security->setAlignment(Qt::AlignCenter);
     m_label->setBuddy(m_box);
     m_busyTimer->setInterval(500);
 
@@ -73,11 +79,16 @@ void AddressBar::click()
     if (m.state.mbSuppressAddressClick)
         return;
     m.links.clear();
-    navigateTo(m_box->currentText());
+    const QString typed = m_box->currentText();
+    // The engine is given the password; the box shows the address without it from now on.
+    const QString shown = addressWithoutPassword(typed);
+    if (shown != typed)
+        m_box->setEditText(shown);
+    navigateTo(typed);
     // The flag is the one left by the navigation completed before this request.
     if (m.state.mbLastURLWasNew)
         return;
-    m.history.writeRecentURLs(m_box->currentText());
+    m.history.writeRecentURLs(shown);
     m.history.readRecentURLs();
     m.engine.setFocus();
 }
@@ -91,15 +102,17 @@ void AddressBar::keyPress(int keyAscii)
 void AddressBar::downloadComplete()
 {
     resumeNext([&] { setCaption(m.engine.locationName()); });
+    showConnectionSecurity();
 }
 
 void AddressBar::navigateComplete2()
 {
     resumeNext([&] { setCaption(m.engine.locationName()); });
+    showConnectionSecurity();
     int match = -1;
     resumeNext([&] {
         for (int i = 0; i < m_box->count(); ++i) {
-            if (m_box->itemText(i) == m.engine.locationURL()) {
+            if (m_box->itemText(i) == addressWithoutPassword(m.engine.locationURL())) {
                 match = i;
                 break;
             }
@@ -112,7 +125,7 @@ void AddressBar::navigateComplete2()
     } else {
         m.state.mbLastURLWasNew = true;
     }
-    resumeNext([&] { m_box->insertItem(0, m.engine.locationURL()); });
+    resumeNext([&] { m_box->insertItem(0, addressWithoutPassword(m.engine.locationURL())); });
     resumeNext([&] {
         m_box->setCurrentIndex(0);
         // Setting the position raises the box's Click, as a pick by the user does; the flag makes it return.
@@ -166,12 +179,60 @@ void AddressBar::enableBusyTimer()
         m_busyTimer->start();
 }
 
+QWidget *AddressBar::box() const
+{
+    return m_box;
+}
+
+QWidget *AddressBar::securityIcon() const
+{
+    return m_security;
+}
+
 void AddressBar::stretchTo(float scaleWidth)
 {
-    Twips::setWidth(m_box, LayoutRules::stretchedComboWidth(scaleWidth, Twips::left(m_box)));
+    Twips::setWidth(m_box, LayoutRules::addressBoxWidth(scaleWidth, Twips::left(m_box)));
+}
+
+void AddressBar::showConnectionSecurity()
+{
+    struct Look
+    {
+        const char *picture;
+        const char *name;
+        const char *explanation;
+    };
+    using Security = WebEngine::ConnectionSecurity;
+    const auto lookOf = [](Security security) -> Look {
+        switch (security) {
+        case Security::Verified:
+            return {"connVerified", "Verified connection",
+                "The page came over an encrypted connection whose certificate was verified."};
+        case Security::UserAccepted:
+            return {"connLetPast", "Unverified certificate, let past by you",
+                "The page came over an encrypted connection whose certificate could not be verified; you "
+                "chose "
+                "to load it anyway."};
+        case Security::Plain:
+            return {"connPlain", "Not encrypted: plain HTTP",
+                "The page came over plain HTTP: others on the network can read and change it."};
+        case Security::None:
+            break;
+        }
+        return {nullptr, "", ""};
+    };
+    Security security = Security::None;
+    resumeNext([&] { security = m.engine.connectionSecurity(); });
+    const Look look = lookOf(security);
+    // The place stays taken without a picture, so the box never jumps.
+    m_security->setPixmap(
+        look.picture ? Icons::forKey(QLatin1String(look.picture)).pixmap(m_security->size()) : QPixmap());
+    m_security->setAccessibleName(QLatin1String(look.name));
+    m_security->setToolTip(QLatin1String(look.explanation));
 }
 
 void AddressBar::setCaption(const QString &caption)
 {
-    m.window->setWindowTitle(caption);
+    // A page without a title is named by its address.
+    m.window->setWindowTitle(addressWithoutPassword(caption));
 }

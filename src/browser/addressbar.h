@@ -55,6 +55,11 @@ public:
     void enableBusyTimer();
 
     QWidget *row() const { return m_row; }
+    QWidget *box() const;
+    // The picture beside the box that says how the page came (its accessible name says it in words).
+    QWidget *securityIcon() const;
+    // The icon follows the engine's connection for the page shown.
+    void showConnectionSecurity();
     // Stretches the address box to the window's width.
     void stretchTo(float scaleWidth);
 
@@ -68,5 +73,6 @@ private:
     QWidget *m_row;
     QLabel *m_label;
     QComboBox *m_box;
+    QLabel *m_security;
     QTimer *m_busyTimer;
 };

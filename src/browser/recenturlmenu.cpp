@@ -2,6 +2,7 @@
 
 #include "components/untrappedguard.h"
 #include "core/apperror.h"
+#include "core/webaddress.h"
 #include "store/recenturls.h"
 #include "store/settingsstore.h"
 
@@ -47,7 +48,7 @@ QAction *RecentUrlMenu::item(int index) const
 
 void RecentUrlMenu::writeRecentURLs(const QString &address)
 {
-    RecentUrls::write(m_store, address);
+    RecentUrls::write(m_store, addressWithoutPassword(address));
 }
 
 void RecentUrlMenu::readRecentURLs()

@@ -34,6 +34,7 @@ void WindowLayout::resize()
     QWidget *text = m.textPane.widget();
 
     resumeNext([&] { m.addressBar.stretchTo(scaleWidth); });
+    resumeNext([&] { placeSecurityIcon(); });
     resumeNext([&] { m.links.stretchTo(scaleWidth); });
     resumeNext([&] { Twips::setWidth(engine, LayoutRules::engineWidth(scaleWidth)); });
     resumeNext([&] {
@@ -41,6 +42,16 @@ void WindowLayout::resize()
     });
     resumeNext([&] { Twips::setWidth(text, Twips::width(engine)); });
     resumeNext([&] { Twips::setHeight(text, Twips::height(engine)); });
+}
+
+void WindowLayout::placeSecurityIcon()
+{
+    // After the box, wherever its width left it (a refused width keeps the box's last one).
+    const QWidget *box = m.addressBar.box();
+    Twips::place(m.addressBar.securityIcon(),
+        LayoutRules::securityIconLeft(Twips::left(box), Twips::width(box)),
+        LayoutRules::securityIconTop(Twips::top(box), Twips::height(box)), LayoutRules::SecurityIconSize,
+        LayoutRules::SecurityIconSize);
 }
 
 void WindowLayout::toggleToolbar()

@@ -41,5 +41,7 @@ public:
     void optionsStatusbarProc(QObject *form);
 
 private:
+    void placeSecurityIcon();
+
     Parts m;
 };

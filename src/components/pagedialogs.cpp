@@ -50,40 +50,8 @@ PageDialogs::Answer PageDialogs::ask(
         return {};
     const bool offerStop = ++m_sites[site].shown >= 2;
 
-    return wait(createDialog(kind, origin, message, defaultText, offerStop), site);
-}
-
-PageDialogs::Answer PageDialogs::askToLeave(const QUrl &origin, const QString &message)
-{
-    // A site whose dialogs the user stopped is left without a question, as is a page whose question would
-    // come over another dialog.
-    const QString site = originKey(origin);
-    if (m_open || m_sites.value(site).stopped)
-        return {true, {}};
-    const QPointer<PageDialogs> self(this);
-    const Answer answer = wait(createDialog(Kind::Leave, origin, message, {}, false), site);
-    // Staying ends the departure: the page may show its dialogs again, and the next way out asks again.
-    if (self && !answer.accepted)
-        m_leaving = false;
-    return answer;
-}
-
-PageDialogs::Answer PageDialogs::wait(QDialog *dialog, const QString &site)
-{
-    m_open = dialog;
-    QEventLoop waiting;
-    connect(dialog, &QDialog::finished, &waiting, &QEventLoop::quit);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog, &QDialog::reject);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    const QPointer<PageDialogs> self(this);
-    holdDeletions();
-    waiting.exec();
-    if (!self)
-        return {};
-    releaseDeletions();
-    if (!dialog)
+    QDialog *dialog = createDialog(kind, origin, message, defaultText, offerStop);
+    if (!wait(dialog))
         return {};
 
     Answer answer;
@@ -95,6 +63,46 @@ PageDialogs::Answer PageDialogs::wait(QDialog *dialog, const QString &site)
         m_sites[site].stopped = true;
     delete dialog;
     return answer;
+}
+
+bool PageDialogs::wait(QDialog *dialog)
+{
+    if (m_open) {
+        delete dialog;
+        return false;
+    }
+    m_open = dialog;
+    const QPointer<QDialog> shown(dialog);
+    QEventLoop waiting;
+    connect(dialog, &QDialog::finished, &waiting, &QEventLoop::quit);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog, &QDialog::reject);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    const QPointer<PageDialogs> self(this);
+    holdDeletions();
+    waiting.exec();
+    if (!self)
+        return false;
+    releaseDeletions();
+    return !shown.isNull();
+}
+
+PageDialogs::Answer PageDialogs::askToLeave(const QUrl &origin, const QString &message)
+{
+    // A site whose dialogs the user stopped is left without a question, as is a page whose question would
+    // come over another dialog.
+    if (m_open || m_sites.value(originKey(origin)).stopped)
+        return {true, {}};
+    QDialog *dialog = createDialog(Kind::Leave, origin, message, {}, false);
+    if (!wait(dialog))
+        return {};
+    const bool leave = dialog->result() == QDialog::Accepted;
+    delete dialog;
+    // Staying ends the departure: the page may show its dialogs again, and the next way out asks again.
+    if (!leave)
+        m_leaving = false;
+    return {leave, {}};
 }
 
 bool PageDialogs::isLeaveQuestion(const QString &message)

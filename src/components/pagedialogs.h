@@ -35,6 +35,12 @@ public:
     ~PageDialogs() override;
 
     Answer ask(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText = {});
+    // Shows another dialog the page waits for (a log-in, a certificate question) and waits for it in the same
+    // way; closing the window or leaving the page rejects it. True when the dialog has closed and is still
+    // there to be read (its result() says how; the caller deletes it). False when another dialog was open
+    // (the dialog is deleted unshown) or the dialog is gone: this object may then be gone too, and nothing of
+    // it is to be touched.
+    bool wait(QDialog *dialog);
 
     // The user sends the view to another page (address, home, search, back, forward, refresh).
     void leavingPage();
@@ -64,8 +70,6 @@ private:
     QDialog *createDialog(Kind kind, const QUrl &origin, const QString &message, const QString &defaultText,
         bool offerStop) const;
     Answer askToLeave(const QUrl &origin, const QString &message);
-    // Shows the dialog and waits for its answer.
-    Answer wait(QDialog *dialog, const QString &site);
     void closeOpenDialog();
     // While a dialog waits: the window and everything around it stay, and a deletion asked for meanwhile is
     // carried out after the wait.

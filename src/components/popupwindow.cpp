@@ -1,6 +1,7 @@
 #include "components/popupwindow.h"
 
 #include "components/pagedialogs.h"
+#include "core/webaddress.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -51,7 +52,7 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
 
     QWebEnginePage *page = m_view->page();
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
-        m_address->setText(url.toDisplayString(QUrl::RemovePassword));
+        m_address->setText(addressWithoutPassword(url.toString()));
         m_address->setCursorPosition(0);
     });
     connect(page, &QWebEnginePage::titleChanged, this,

@@ -1,6 +1,8 @@
 #include "components/qtwebengine.h"
 
 #include "components/browserpage.h"
+#include "components/certificatequestions.h"
+#include "components/loginprompts.h"
 #include "components/pagedialogs.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
@@ -79,6 +81,8 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     m_view->setPage(new BrowserPage(profile, m_dialogs, parent, openInBrowser, m_view));
     QWebEnginePage *page = m_view->page();
     page->scripts().insert(startPageScript(engineAge()));
+    new LoginPrompts(page, m_dialogs, parent);
+    new CertificateQuestions(page, m_dialogs, parent);
 
     m_runaway = new RunawayPageGuard(
         page, [dialogs = QPointer<PageDialogs>(m_dialogs)] { return dialogs && dialogs->isOpen(); });
@@ -93,6 +97,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         m_busy = true;
         m_reportedSinceLoadStart = false;
         m_rendererGone = false;
+        m_showsErrorPage = false;
         m_failedAddress.clear();
         m_stoppedBar->hide();
         emit navigationStarted();
@@ -119,6 +124,8 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
+        // Qt 6.4 shows its error page under the failed address, and says so only after this.
+        m_showsErrorPage = !ok;
         // A reload or a repeated address keeps the address, so no change was announced for it.
         if (ok && !m_reportedSinceLoadStart)
             report(&WebEngine::navigateComplete2);
@@ -302,6 +309,21 @@ QString QtWebEngine::locationName() const
 QString QtWebEngine::locationURL() const
 {
     return (m_failedAddress.isEmpty() ? m_view->page()->url() : m_failedAddress).toString();
+}
+
+WebEngine::ConnectionSecurity QtWebEngine::connectionSecurity() const
+{
+    if (!m_failedAddress.isEmpty() || m_showsErrorPage)
+        return ConnectionSecurity::None;
+    const QUrl url = m_view->page()->url();
+    if (url.scheme() == QLatin1String("http"))
+        return ConnectionSecurity::Plain;
+    if (url.scheme() == QLatin1String("https")) {
+        // The engine shows an https page only over a verified connection or one the user let past.
+        return CertificateQuestions::isLetPast(url.host()) ? ConnectionSecurity::UserAccepted
+                                                           : ConnectionSecurity::Verified;
+    }
+    return ConnectionSecurity::None;
 }
 
 QVariant QtWebEngine::runScript(const QString &script)

@@ -41,6 +41,7 @@ public:
     QString pageText() override;
 
     void setFocus() override;
+    ConnectionSecurity connectionSecurity() const override;
 
     void findText(const QString &text, bool backward) override;
     void setZoomFactor(qreal factor) override;
@@ -68,6 +69,7 @@ private:
     RunawayPageGuard *m_runaway;
     StoppedPageBar *m_stoppedBar;
     bool m_rendererGone = false;
+    bool m_showsErrorPage = false; // the last load failed or was stopped: no connection to speak for
     QUrl m_failedAddress; // a load that failed without the page taking its address, until the next load
     QUrl m_requested; // the address last asked for
     EngineSettings m_settings;

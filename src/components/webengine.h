@@ -43,6 +43,11 @@ public:
 
     virtual void setFocus() = 0;
 
+    // How the page shown came: over a connection whose certificate was verified, over one whose certificate
+    // problem the user let past, over plain HTTP, or none of these (a built-in or local page, an error page).
+    enum class ConnectionSecurity { None, Verified, UserAccepted, Plain };
+    virtual ConnectionSecurity connectionSecurity() const { return ConnectionSecurity::None; }
+
     // Highlights the occurrences of `text` in the page and moves to the next one (or the previous one);
     // findFinished follows. An empty text takes the highlight away.
     virtual void findText(const QString &text, bool backward) = 0;

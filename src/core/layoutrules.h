@@ -12,6 +12,22 @@ inline float stretchedComboWidth(float scaleWidth, float comboLeft)
 {
     return scaleWidth - comboLeft - RightMargin;
 }
+// The picture beside the address box that says how the page came: a square after the box, centred on it.
+constexpr float SecurityIconSize = 240.0f;
+constexpr float SecurityIconGap = 45.0f;
+// The address box stretches as the other combo boxes do, less the room of the picture after it.
+inline float addressBoxWidth(float scaleWidth, float boxLeft)
+{
+    return stretchedComboWidth(scaleWidth, boxLeft) - SecurityIconGap - SecurityIconSize;
+}
+inline float securityIconLeft(float boxLeft, float boxWidth)
+{
+    return boxLeft + boxWidth + SecurityIconGap;
+}
+inline float securityIconTop(float boxTop, float boxHeight)
+{
+    return boxTop + (boxHeight - SecurityIconSize) / 2;
+}
 // The engine's width ignores its own Left: ScaleWidth - 100.
 inline float engineWidth(float scaleWidth)
 {

@@ -19,7 +19,49 @@ QString shortened(const QString &text)
     return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("…");
 }
 
+// The user name and password before a host ("joe:secret@" of "joe:secret@host/"), kept when there is no
+// password.
+QString authorityWithoutPassword(const QString &authority)
+{
+    // The last '@' ends the user information, as the engine reads it: a password may hold an '@'.
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return authority;
+    const QString userInfo = authority.left(at);
+    const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return authority;
+    const QString user = userInfo.left(colon);
+    return (user.isEmpty() ? QString() : user + QLatin1Char('@')) + authority.mid(at + 1);
+}
+
+// `text` with the password taken out of the authority that starts at `start`.
+QString withoutPasswordFrom(const QString &text, qsizetype start)
+{
+    static const QRegularExpression authorityEnd(QStringLiteral("[/?#]"));
+    qsizetype end = text.indexOf(authorityEnd, start);
+    if (end < 0)
+        end = text.size();
+    return text.left(start) + authorityWithoutPassword(text.mid(start, end - start)) + text.mid(end);
+}
+
 } // namespace
+
+QString addressWithoutPassword(const QString &address)
+{
+    static const QRegularExpression namedAuthority(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QRegularExpressionMatch named = namedAuthority.match(address);
+    if (named.hasMatch())
+        return withoutPasswordFrom(address, named.capturedEnd());
+    // Without "scheme://" the text names a user and password only where the address box would read it so
+    // ("joe:secret@host:8080"), not in "mailto:joe@host" or "joe:secret@host" (the scheme "joe").
+    if (!address.contains(QLatin1Char('@')) || QUrl::fromUserInput(address.trimmed()).password().isEmpty())
+        return address;
+    qsizetype start = 0;
+    while (start < address.size() && address.at(start).isSpace())
+        ++start;
+    return withoutPasswordFrom(address, start);
+}
 
 QUrl urlFromTypedAddress(const QString &address)
 {
@@ -34,7 +76,8 @@ QUrl urlFromTypedAddress(const QString &address)
     if (!url.isValid() || url.isEmpty() || (needsHost && url.host().isEmpty())
         || (!schemeNamed && hostIsAWebScheme(url))) {
         throw AppError(ErrorNumber::InvalidProcedureCall,
-            QStringLiteral("The address \"%1\" is not a valid address.").arg(shortened(address)));
+            QStringLiteral("The address \"%1\" is not a valid address.")
+                .arg(shortened(addressWithoutPassword(address))));
     }
     return url;
 }

@@ -9,3 +9,8 @@
 // scheme such as "http//…", nothing at all) throws AppError(InvalidProcedureCall) naming it, rather than
 // being guessed into another address.
 QUrl urlFromTypedAddress(const QString &address);
+
+// The address with any password it carries taken out ("http://joe:secret@host/" → "http://joe@host/"), as
+// typed otherwise: what the address box, its list, the caption and the recent-URL history show and keep.
+// Text that is no address comes back as it is.
+QString addressWithoutPassword(const QString &address);

@@ -8,6 +8,7 @@
 #include "components/webengine.h"
 #include "components/windowcapture.h"
 #include "core/apperror.h"
+#include "core/webaddress.h"
 #include "tools/dialogsteps.h"
 #include "tools/safefilename.h"
 #include "tools/toolstate.h"
@@ -62,7 +63,7 @@ void DesktopTools::saveScreenText(const QString &reportName)
     const std::weak_ptr<const int> life = m_life;
     trapAndReport(
         [this, &life] {
-            const QString name = safeFileName(m.engine.locationName());
+            const QString name = safeFileName(addressWithoutPassword(m.engine.locationName()));
             const QByteArray text = m.engine.pageText().toUtf8();
             if (life.expired())
                 return;

@@ -122,6 +122,22 @@ int numberAfter(const QString &path, QLatin1StringView prefix, int min, int max)
     return value >= min && value <= max ? value : -1;
 }
 
+// A page behind HTTP Basic authentication in the realm named by the path: the page for the right user name
+// and password, else the site's own refusal with the question.
+Reply loginReply(const QString &realm, const TestServer::Request &request)
+{
+    const QByteArray expected = "Basic "
+        + (TestServer::loginUser() + QLatin1Char(':') + TestServer::loginPassword()).toUtf8().toBase64();
+    if (request.headers.value("authorization") == expected)
+        return {
+            200, kHtmlType, htmlPage(QStringLiteral("Welcome to ") + realm, QStringLiteral("<p>In.</p>"))};
+    QByteArray quotedRealm = realm.toUtf8();
+    quotedRealm.replace('\\', "\\\\").replace('"', "\\\"");
+    return {401, kHtmlType,
+        htmlPage(QStringLiteral("Refused by ") + realm, QStringLiteral("<p>No entry.</p>")),
+        "WWW-Authenticate: Basic realm=\"" + quotedRealm + "\"\r\n"};
+}
+
 Reply replyFor(const QString &path)
 {
     static constexpr QLatin1StringView pagePrefix("/page/");
@@ -153,8 +169,8 @@ Reply replyFor(const QString &path)
 QByteArray reasonPhrase(int status)
 {
     static const QHash<int, QByteArray> phrases {{200, "OK"}, {204, "No Content"}, {301, "Moved Permanently"},
-        {302, "Found"}, {304, "Not Modified"}, {400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"},
-        {500, "Internal Server Error"}, {503, "Service Unavailable"}};
+        {302, "Found"}, {304, "Not Modified"}, {400, "Bad Request"}, {401, "Unauthorized"},
+        {403, "Forbidden"}, {404, "Not Found"}, {500, "Internal Server Error"}, {503, "Service Unavailable"}};
     return phrases.value(status, "Status");
 }
 
@@ -344,8 +360,10 @@ void TestServer::handleRequest(const Request &request, QTcpSocket *socket)
     }
     if (!slow && guard) {
         const auto added = m_documents.constFind(path);
-        const Reply reply
-            = added == m_documents.cend() ? replyFor(path) : Reply {200, added->first, added->second};
+        static constexpr QLatin1StringView loginPrefix("/login/");
+        const Reply reply = added != m_documents.cend() ? Reply {200, added->first, added->second}
+            : path.startsWith(loginPrefix)              ? loginReply(path.mid(loginPrefix.size()), request)
+                                                        : replyFor(path);
         answer(guard, httpResponse(reply, headersOnly, request.keepAlive), request.keepAlive);
     }
 }

@@ -26,6 +26,8 @@ class QTcpSocket;
 //   /status/<code>  a small page answered with that status
 //   /endless        a text/plain document sent in chunks without end, as fast as the client reads it
 //   /silent         accepted and never answered
+//   /login/<realm>  a page titled "Welcome to <realm>" for HTTP Basic authentication with loginUser() and
+//                   loginPassword(), else 401 asking for them in that realm, titled "Refused by <realm>"
 //   a path given to setPage()  the HTML given with it
 //   anything else   404, titled "Not found"
 //
@@ -41,6 +43,9 @@ public:
     bool start();
     quint16 port() const { return m_port; }
     QUrl url(const QString &pathAndQuery) const;
+
+    static QString loginUser() { return QStringLiteral("ann"); }
+    static QString loginPassword() { return QStringLiteral("open sesame"); }
 
     QStringList requestedPaths() const { return m_requestedPaths; }
     // True once a request for `path` has arrived (its query is not compared), at once if one already has.

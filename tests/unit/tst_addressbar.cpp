@@ -1,11 +1,13 @@
 // The address box, the address list of completed navigations, the caption and the busy timer.
 
+#include "browser/icons.h"
 #include "browserfixture.h"
 #include "components/mousepointer.h"
 #include "store/recenturls.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -186,6 +188,77 @@ private slots:
         QVERIFY(c.Text1->widget()->isHidden());
         QCOMPARE(c.Text1->text(), QString());
         QVERIFY(c.mnuGo->menuAction()->isEnabled());
+    }
+
+    // The engine is given what was typed; the box, its list, the caption and the stored history never show
+    // the password.
+    void aPasswordInTheAddressIsNeverShownNorRecorded()
+    {
+        BrowserFixture f;
+        startAtHome(f);
+        f.engine()->complete("http://first.test/", "First");
+        f.engine()->complete("http://first.test/", "First");
+        f.engine()->calls.clear();
+
+        typeAndEnter(f, "http://joe:secret@site.test/");
+        QCOMPARE(f.engine()->calls.first(), QStringLiteral("Navigate http://joe:secret@site.test/"));
+        QCOMPARE(f.controls().cboAddress->currentText(), QStringLiteral("http://joe@site.test/"));
+        QCOMPARE(recorded(f, 1), QStringLiteral("http://joe@site.test/"));
+
+        // A page without a title is named by its address, as the engine reports it.
+        f.engine()->complete("http://joe:secret@site.test/", "http://joe:secret@site.test/");
+        QCOMPARE(f.controls().cboAddress->currentText(), QStringLiteral("http://joe@site.test/"));
+        QCOMPARE(addressList(f).first(), QStringLiteral("http://joe@site.test/"));
+        QCOMPARE(f.browser()->windowTitle(), QStringLiteral("http://joe@site.test/"));
+        f.browser()->WriteRecentURLs(QStringLiteral("https://ann:hidden@other.test/x"));
+        QCOMPARE(recorded(f, 1), QStringLiteral("https://ann@other.test/x"));
+        QVERIFY(!itemsOf(f.controls().cboAddress).join(' ').contains("secret"));
+    }
+
+    void theIconBesideTheBoxSaysHowThePageCame_data()
+    {
+        QTest::addColumn<WebEngine::ConnectionSecurity>("security");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("name");
+        using Security = WebEngine::ConnectionSecurity;
+        QTest::newRow("verified") << Security::Verified << "connVerified"
+                                  << "Verified connection";
+        QTest::newRow("let past") << Security::UserAccepted << "connLetPast"
+                                  << "Unverified certificate, let past by you";
+        QTest::newRow("plain HTTP") << Security::Plain << "connPlain"
+                                    << "Not encrypted: plain HTTP";
+        QTest::newRow("other") << Security::None << ""
+                               << "";
+    }
+
+    void theIconBesideTheBoxSaysHowThePageCame()
+    {
+        QFETCH(WebEngine::ConnectionSecurity, security);
+        QFETCH(QString, picture);
+        QFETCH(QString, name);
+        BrowserFixture f;
+        f.start();
+        auto *icon = f.browser()->findChild<QLabel *>(QStringLiteral("imgConnectionSecurity"));
+        QVERIFY(icon);
+        // Another state first, so that each row shows a change.
+        f.engine()->security = security == WebEngine::ConnectionSecurity::Plain
+            ? WebEngine::ConnectionSecurity::Verified
+            : WebEngine::ConnectionSecurity::Plain;
+        f.engine()->complete("http://before.test/", "Before");
+        QVERIFY(!icon->pixmap().isNull());
+
+        f.engine()->security = security;
+        // The load's end alone (a download, a stopped load) updates it too.
+        emit f.engine()->downloadComplete();
+        QCOMPARE(icon->accessibleName(), name);
+        QVERIFY(icon->isVisibleTo(f.browser()));
+        if (picture.isEmpty()) {
+            QVERIFY(icon->pixmap().isNull());
+            QVERIFY(icon->toolTip().isEmpty());
+        } else {
+            QCOMPARE(icon->pixmap().toImage(), Icons::forKey(picture).pixmap(icon->size()).toImage());
+            QVERIFY(!icon->toolTip().isEmpty());
+        }
     }
 };
 

@@ -12,6 +12,9 @@ private slots:
     void typedAddressBecomesTheUrlToLoad();
     void invalidAddressIsRefusedNamingIt_data();
     void invalidAddressIsRefusedNamingIt();
+    void invalidAddressIsNamedWithoutItsPassword();
+    void passwordIsTakenOutOfTheAddress_data();
+    void passwordIsTakenOutOfTheAddress();
 };
 
 void TestWebAddress::typedAddressBecomesTheUrlToLoad_data()
@@ -78,6 +81,56 @@ void TestWebAddress::invalidAddressIsRefusedNamingIt()
         QCOMPARE(
             error.description(), QStringLiteral("The address \"%1\" is not a valid address.").arg(typed));
     }
+}
+
+void TestWebAddress::invalidAddressIsNamedWithoutItsPassword()
+{
+    try {
+        urlFromTypedAddress(QStringLiteral("http://joe:secret@exa mple.com/"));
+        QFAIL("accepted");
+    } catch (const AppError &error) {
+        QCOMPARE(error.description(),
+            QStringLiteral("The address \"http://joe@exa mple.com/\" is not a valid address."));
+    }
+}
+
+void TestWebAddress::passwordIsTakenOutOfTheAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("user and password") << "http://joe:secret@example.org/a"
+                                       << "http://joe@example.org/a";
+    QTest::newRow("port, query and fragment kept") << "https://joe:se:cret@example.org:8443/a?b=c#d"
+                                                   << "https://joe@example.org:8443/a?b=c#d";
+    QTest::newRow("'@' in the password") << "http://joe:p@ss@example.org/"
+                                         << "http://joe@example.org/";
+    QTest::newRow("password alone") << "ftp://:secret@example.org"
+                                    << "ftp://example.org";
+    QTest::newRow("empty password") << "http://joe:@example.org/"
+                                    << "http://joe@example.org/";
+    QTest::newRow("letters kept as typed") << "  HTTP://Joe:Secret@Example.ORG/Path  "
+                                           << "  HTTP://Joe@Example.ORG/Path  ";
+    QTest::newRow("typed without a scheme") << "joe:secret@127.0.0.1:8080/x"
+                                            << "joe@127.0.0.1:8080/x";
+    QTest::newRow("user only") << "http://joe@example.org/"
+                               << "http://joe@example.org/";
+    QTest::newRow("'@' and ':' in the path") << "http://example.org/a:b@c"
+                                             << "http://example.org/a:b@c";
+    QTest::newRow("'@' and ':' in the query") << "http://example.org?to=a:b@c"
+                                              << "http://example.org?to=a:b@c";
+    QTest::newRow("mail address") << "mailto:joe@example.org"
+                                  << "mailto:joe@example.org";
+    QTest::newRow("no address") << "two words, a@b"
+                                << "two words, a@b";
+    QTest::newRow("nothing") << ""
+                             << "";
+}
+
+void TestWebAddress::passwordIsTakenOutOfTheAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    QCOMPARE(addressWithoutPassword(address), shown);
 }
 
 QTEST_GUILESS_MAIN(TestWebAddress)

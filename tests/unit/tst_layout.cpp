@@ -119,7 +119,8 @@ void TestLayout::resizeStretchesTheControls()
     }
 
     const Sizes now = sizesOf(f);
-    QCOMPARE(now.address, sizeOrKept(scaleWidth - 960 - 100, previous.address));
+    // The address box leaves room for the connection picture after it: a gap of 45 and a square of 240.
+    QCOMPARE(now.address, sizeOrKept(scaleWidth - 960 - 100 - 45 - 240, previous.address));
     QCOMPARE(now.links, sizeOrKept(scaleWidth - 930 - 100, previous.links));
     QCOMPARE(now.engineWidth, sizeOrKept(scaleWidth - 100, previous.engineWidth));
     QCOMPARE(now.engineHeight, sizeOrKept(scaleHeight - 965, previous.engineHeight));
@@ -133,6 +134,13 @@ void TestLayout::resizeStretchesTheControls()
     QCOMPARE(Twips::top(text), 1350.0f);
     QCOMPARE(Twips::left(c.cboAddress), 960.0f);
     QCOMPARE(Twips::left(c.cboLinksList), 930.0f);
+    QWidget *icon = f.browser()->findChild<QWidget *>(QStringLiteral("imgConnectionSecurity"));
+    QVERIFY(icon);
+    QCOMPARE(Twips::left(icon), 960 + now.address + 45);
+    QCOMPARE(Twips::top(icon), 30 + (315 - 240) / 2.0f);
+    QCOMPARE(Twips::width(icon), 240.0f);
+    if (!someStepRefused)
+        QCOMPARE(Twips::left(icon) + Twips::width(icon), scaleWidth - 100);
 
     // On screen the engine ends 40 twips inside the window's right edge and 385 twips below its bottom.
     if (!someStepRefused) {
