@@ -231,7 +231,7 @@ void QtWebEngine::leavePage()
 
 void QtWebEngine::load(const QString &address)
 {
-    const QUrl url = urlFromTypedAddress(address);
+    const QUrl url = urlFromTypedText(address, m_settings.searchQueryOrDefault());
     m_requested = url;
     leavePage();
     m_view->load(url);

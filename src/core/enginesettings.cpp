@@ -15,6 +15,7 @@ EngineSettings EngineSettings::load(const QString &filePath)
     EngineSettings settings;
     settings.homePage = file.value(QStringLiteral("HomePage")).toString().trimmed();
     settings.searchPage = file.value(QStringLiteral("SearchPage")).toString().trimmed();
+    settings.searchQuery = file.value(QStringLiteral("SearchQuery")).toString().trimmed();
     settings.downloadDirectory = file.value(QStringLiteral("DownloadDirectory")).toString().trimmed();
     if (settings.downloadDirectory.isEmpty())
         settings.downloadDirectory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -28,6 +29,15 @@ EngineSettings EngineSettings::load(const QString &filePath)
     if (settings.searchPage.isEmpty())
         settings.searchPage = defaultSearchPage();
     return settings;
+}
+
+QString EngineSettings::searchQueryOrDefault() const
+{
+    // A query with no place for the words would search for nothing.
+    if (searchQuery.contains(QLatin1String("%s")))
+        return searchQuery;
+    return searchPage
+        + (searchPage.contains(QLatin1Char('?')) ? QStringLiteral("&q=%s") : QStringLiteral("?q=%s"));
 }
 
 QString EngineSettings::defaultFilePath()

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The engine's own settings: `$XDG_CONFIG_HOME/tarnwick/engine.ini`, section [Engine], keys HomePage,
-// SearchPage, DownloadDirectory and LinkedDocumentLimitMiB.
+// SearchPage, SearchQuery, DownloadDirectory and LinkedDocumentLimitMiB.
 struct EngineSettings
 {
     QString homePage;
@@ -14,6 +14,11 @@ struct EngineSettings
     // The most bytes of a linked document that are read (key LinkedDocumentLimitMiB, whole MiB from 1 to
     // MaxLinkedDocumentLimitMiB); what comes after is not fetched.
     qint64 linkedDocumentLimit = DefaultLinkedDocumentLimitMiB * MiB;
+    // Where words typed into the address box go: an address whose "%s" takes them (key SearchQuery).
+    QString searchQuery {};
+
+    // The search query, or the search page asked with "q=%s" where none with a "%s" is set.
+    QString searchQueryOrDefault() const;
 
     static EngineSettings load();
     static EngineSettings load(const QString &filePath);

@@ -81,3 +81,16 @@ QUrl urlFromTypedAddress(const QString &address)
     }
     return url;
 }
+
+QUrl urlFromTypedText(const QString &typed, const QString &searchQuery)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    const QString words = typed.simplified();
+    const bool searchWords
+        = words.contains(space) && !words.contains(QLatin1Char('.')) && !scheme.match(words).hasMatch();
+    if (!searchWords)
+        return urlFromTypedAddress(typed);
+    QString query = searchQuery;
+    return QUrl(query.replace(QLatin1String("%s"), QString::fromLatin1(QUrl::toPercentEncoding(words))));
+}

@@ -14,3 +14,8 @@ QUrl urlFromTypedAddress(const QString &address);
 // typed otherwise: what the address box, its list, the caption and the recent-URL history show and keep.
 // Text that is no address comes back as it is.
 QString addressWithoutPassword(const QString &address);
+
+// What the user typed into the address box, as the engine is to load it: words that cannot be an address
+// (more than one, no scheme, no dot) go to the search `searchQuery`, whose "%s" they take, percent-encoded so
+// that nothing typed can change the rest of it; anything else is an address, as urlFromTypedAddress takes it.
+QUrl urlFromTypedText(const QString &typed, const QString &searchQuery);

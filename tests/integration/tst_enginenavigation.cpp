@@ -165,6 +165,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Search"), LoadTimeoutMs);
     }
 
+    void wordsTypedIntoTheAddressBoxAreSearchedFor()
+    {
+        EngineWindow w;
+        w.start();
+        w.enter(QStringLiteral("  where is  the needle "));
+        // The search page with the words as its query; the server names its pages after their paths.
+        QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Search"), LoadTimeoutMs);
+        QVERIFY2(w.server.requestedPaths().contains("/page/Search?q=where%20is%20the%20needle"),
+            qPrintable(w.server.requestedPaths().join(' ')));
+        QVERIFY(w.components->messageLog.untrapped.isEmpty());
+    }
+
     void badAddressesNeverCrash_data()
     {
         QTest::addColumn<QString>("address");

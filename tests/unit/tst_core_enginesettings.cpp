@@ -49,6 +49,36 @@ private slots:
         QCOMPARE(settings.searchPage, search);
     }
 
+    void wordsGoToTheSearchQuery_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("unset") << QByteArray("[Engine]\nSearchPage=http://s.test/find\n")
+                               << "http://s.test/find?q=%s";
+        QTest::newRow("search page with a query")
+            << QByteArray("[Engine]\nSearchPage=http://s.test/?lang=en\n") << "http://s.test/?lang=en&q=%s";
+        QTest::newRow("set") << QByteArray("[Engine]\nSearchQuery=http://s.test/?terms=%s&safe=1\n")
+                             << "http://s.test/?terms=%s&safe=1";
+        QTest::newRow("no place for the words")
+            << QByteArray("[Engine]\nSearchPage=http://s.test/\nSearchQuery=http://s.test/?q=\n")
+            << "http://s.test/?q=%s";
+        QTest::newRow("no file") << QByteArray("<none>") << EngineSettings::defaultSearchPage() + "?q=%s";
+    }
+
+    void wordsGoToTheSearchQuery()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, query);
+        QTemporaryDir directory;
+        const QString path = directory.filePath("engine.ini");
+        if (ini != "<none>") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        QCOMPARE(EngineSettings::load(path).searchQueryOrDefault(), query);
+    }
+
     void linkedDocumentLimitIsWholeMebibytesWithinBounds_data()
     {
         constexpr qint64 MiB = EngineSettings::MiB;

@@ -14,6 +14,8 @@ private slots:
     void invalidAddressIsRefusedNamingIt();
     void invalidAddressIsNamedWithoutItsPassword();
     void passwordIsTakenOutOfTheAddress_data();
+    void wordsAreSearchedForAndAddressesLoaded_data();
+    void wordsAreSearchedForAndAddressesLoaded();
     void passwordIsTakenOutOfTheAddress();
 };
 
@@ -135,3 +137,32 @@ void TestWebAddress::passwordIsTakenOutOfTheAddress()
 
 QTEST_GUILESS_MAIN(TestWebAddress)
 #include "tst_core_webaddress.moc"
+
+void TestWebAddress::wordsAreSearchedForAndAddressesLoaded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("url");
+    const QString search = QStringLiteral("http://s.test/?q=");
+    QTest::newRow("two words") << "two words" << search + "two%20words";
+    QTest::newRow("spaces around and between")
+        << "  many   spaced words " << search + "many%20spaced%20words";
+    // Nothing typed reaches the query's other parts or a fragment.
+    QTest::newRow("characters of an address")
+        << "a&b=c #x ?y /z" << search + "a%26b%3Dc%20%23x%20%3Fy%20%2Fz";
+    QTest::newRow("words in another script")
+        << "grüße aus köln" << search + "gr%C3%BC%C3%9Fe%20aus%20k%C3%B6ln";
+    QTest::newRow("one word is a host") << "intranet"
+                                        << "http://intranet";
+    QTest::newRow("a dot makes an address") << "example.org"
+                                            << "http://example.org";
+    QTest::newRow("a scheme makes an address") << "about:blank"
+                                               << "about:blank";
+}
+
+void TestWebAddress::wordsAreSearchedForAndAddressesLoaded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, url);
+    QCOMPARE(
+        urlFromTypedText(typed, QStringLiteral("http://s.test/?q=%s")).toString(QUrl::FullyEncoded), url);
+}
