@@ -2,6 +2,7 @@
 
 #include "components/browserpage.h"
 #include "components/certificatequestions.h"
+#include "components/hoveredlinklabel.h"
 #include "components/loginprompts.h"
 #include "components/pagedialogs.h"
 #include "components/runawaypageguard.h"
@@ -86,6 +87,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
 
     m_runaway = new RunawayPageGuard(
         page, [dialogs = QPointer<PageDialogs>(m_dialogs)] { return dialogs && dialogs->isOpen(); });
+    new HoveredLinkLabel(page, m_view);
     m_stoppedBar = new StoppedPageBar(m_view);
     connect(m_stoppedBar, &StoppedPageBar::refreshClicked, this, &QtWebEngine::refresh);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,

@@ -9,6 +9,7 @@
 #include "realenginefactory.h"
 #include "testserver.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -140,6 +141,29 @@ private slots:
         QVERIFY(!m_server->requestedPaths().contains("/page/elsewhere"));
         QVERIFY(!m_server->requestedPaths().contains("/page/dialog"));
         QVERIFY(popups().isEmpty());
+    }
+
+    void aLinkUnderTheMouseShowsItsAddressInTheCorner()
+    {
+        const QString target = m_server->url("/page/target").toString();
+        QString withPassword = target;
+        withPassword.replace(QStringLiteral("//"), QStringLiteral("//joe:secret@"));
+        m_server->setPage("/links",
+            "<html><head><title>links</title></head><body style=\"margin:0\">"
+            "<a href=\""
+                + withPassword.toUtf8()
+                + "\" style=\"display:block;height:200px\">the link</a><p>no link here</p></body></html>");
+        openPage("/links", "links");
+        QWidget *view = m_engine->widget();
+        const auto *label = view->findChild<QLabel *>(QStringLiteral("hoveredLink"));
+        QVERIFY(label);
+        QVERIFY(!label->isVisible());
+
+        QVERIFY(moveInPageUntil(view, QPoint(30, 100), [&] { return label->isVisible(); }));
+        // Without the password in the link.
+        QCOMPARE(label->text(), QString(target).replace(QStringLiteral("//"), QStringLiteral("//joe@")));
+        QCOMPARE(label->geometry().bottomLeft(), QPoint(0, view->height() - 1));
+        QVERIFY(moveInPageUntil(view, QPoint(30, 400), [&] { return !label->isVisible(); }));
     }
 
 private:

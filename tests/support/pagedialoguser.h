@@ -71,3 +71,18 @@ inline bool clickInPageUntil(QWidget *view, const std::function<bool()> &reacted
     }
     return false;
 }
+
+// Moves the mouse over the page's view to `at` until the page shows that it saw the mouse there.
+inline bool moveInPageUntil(QWidget *view, QPoint at, const std::function<bool()> &reacted)
+{
+    constexpr int Tries = 50;
+    constexpr int ReactionMs = 200;
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+    for (int i = 0; i < Tries; ++i) {
+        // A move to the same place is no move: each try comes from a pixel aside.
+        QTest::mouseMove(target, at + QPoint(i % 2, 0));
+        if (QTest::qWaitFor(reacted, ReactionMs))
+            return true;
+    }
+    return false;
+}
