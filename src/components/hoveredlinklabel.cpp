@@ -3,6 +3,7 @@
 #include "core/webaddress.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWebEnginePage>
 
 HoveredLinkLabel::HoveredLinkLabel(QWebEnginePage *page, QWidget *view) : QLabel(view)
@@ -52,5 +53,19 @@ void HoveredLinkLabel::placeInCorner()
     setText(fontMetrics().elidedText(
         m_address, Qt::ElideMiddle, widest - margins.left() - margins.right() - 2 * frameWidth()));
     adjustSize();
-    move(0, parentWidget()->height() - height());
+    const QRect area = shownPartOfView();
+    move(area.left(), area.bottom() + 1 - height());
+}
+
+QRect HoveredLinkLabel::shownPartOfView() const
+{
+    // The window's layout may let the view reach below the window's edge, or the screen's: the corner is the
+    // one the user sees.
+    const QWidget *view = parentWidget();
+    QRect shown = view->rect();
+    for (const QWidget *level = view->parentWidget(); level; level = level->parentWidget())
+        shown &= QRect(view->mapFrom(level, QPoint(0, 0)), level->size());
+    if (const QScreen *screen = view->screen())
+        shown &= QRect(view->mapFromGlobal(screen->geometry().topLeft()), screen->geometry().size());
+    return shown.isEmpty() ? view->rect() : shown;
 }

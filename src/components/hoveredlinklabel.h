@@ -18,6 +18,7 @@ protected:
 private:
     void showAddress(const QString &address);
     void placeInCorner();
+    QRect shownPartOfView() const;
 
     QString m_address;
 };
