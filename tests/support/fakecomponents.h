@@ -43,6 +43,8 @@ public:
     void findText(const QString &needle, bool backward) override;
     void setZoomFactor(qreal factor) override { zoom = factor; }
     qreal zoomFactor() const override { return zoom; }
+    int runningDownloads() const override { return downloads; }
+    void cancelDownloads() override { record(QStringLiteral("CancelDownloads")); }
 
     // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.
     void complete(const QString &address, const QString &title, int frames = 0);
@@ -57,6 +59,7 @@ public:
     QStringList links;
     QString text;
     qreal zoom = 1;
+    int downloads = 0; // running
     // Runs once while the next document question waits for its answer, as events do for the real engine;
     // it may close the window, which deletes this engine. The question then fails, unless the answer came in
     // the same turn of events as the close (`answerCameWithTheClose`), as the real engine's can.
