@@ -7,6 +7,7 @@
 #include "components/inettransfer.h"
 #include "components/mousepointer.h"
 #include "components/textpane.h"
+#include "components/usermessages.h"
 #include "components/webengine.h"
 #include "core/appinfo.h"
 #include "store/favoritesfile.h"
@@ -83,6 +84,15 @@ void BrowserWindow::connectCommands()
             [this] { chooseMenuItem(commandOfMenuItem(QStringLiteral("mnuLinksRestoreWebBrowser"))); });
     });
     connect(&m_engine, &WebEngine::downloadProgress, &m_toolbar, &WebToolbar::setProgress);
+    // Reported once the engine's own handling of the failure has returned.
+    connect(
+        &m_engine, &WebEngine::downloadFailed, this,
+        [this](int number, const QString &description) {
+            m_guard.run([&] {
+                ErrMsgProc(QStringLiteral("ctlWebBrowser_FileDownload"), AppError(number, description));
+            });
+        },
+        Qt::QueuedConnection);
     connect(&m_menus, &BrowserMenus::itemChosen, this,
         [this](const Command &command) { m_guard.run([this, &command] { chooseMenuItem(command); }); });
     connect(&m_menus, &BrowserMenus::optionsOpened, this,
@@ -165,9 +175,27 @@ void BrowserWindow::closeSequence()
     resumeNext([this] { m_inet.cancel(); });
 }
 
+bool BrowserWindow::mayClose()
+{
+    const int downloads = m_engine.runningDownloads();
+    if (downloads == 0)
+        return true;
+    const QString question = downloads == 1
+        ? QStringLiteral("A download is in progress. Cancel it and close?")
+        : QStringLiteral("%1 downloads are in progress. Cancel them and close?").arg(downloads);
+    if (!m_components.messages().confirm(question))
+        return false;
+    m_engine.cancelDownloads();
+    return true;
+}
+
 void BrowserWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
+        if (!mayClose()) {
+            event->ignore();
+            return;
+        }
         m_closed = true;
         closeSequence();
     }

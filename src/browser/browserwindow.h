@@ -74,6 +74,8 @@ private:
     void connectCommands();
     void chooseMenuItem(const Command &command);
     void goHome();
+    // Whether the window may close now; the user may keep it open rather than lose what is still running.
+    bool mayClose();
     void closeSequence();
     void exitWindow();
 

@@ -11,6 +11,15 @@ void MessageBoxMessages::show(const QString &text)
     box.exec();
 }
 
+bool MessageBoxMessages::confirm(const QString &question)
+{
+    QMessageBox box(
+        QMessageBox::Question, AppInfo::title(), question, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void MessageBoxMessages::showUntrapped(const AppError &error)
 {
     const QString text

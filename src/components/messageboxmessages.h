@@ -13,6 +13,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void show(const QString &text) override;
+    bool confirm(const QString &question) override;
     void showUntrapped(const AppError &error) override;
 
 private:

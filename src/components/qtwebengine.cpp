@@ -5,6 +5,7 @@
 #include "components/hoveredlinklabel.h"
 #include "components/loginprompts.h"
 #include "components/pagedialogs.h"
+#include "components/pagedownloads.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
 #include "core/apperror.h"
@@ -15,7 +16,6 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -23,6 +23,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <memory>
@@ -134,11 +135,14 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         m_reportedSinceLoadStart = true;
         report(&WebEngine::downloadComplete);
     });
-    connect(
-        profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *download) {
-            if (download->page() == m_view->page() && !download->isSavePageDownload())
-                saveDownload(download);
-        });
+    m_downloads = new PageDownloads(page, m_settings.downloadDirectory, parent);
+    connect(m_downloads, &PageDownloads::progress, this, &WebEngine::downloadProgress);
+    connect(m_downloads, &PageDownloads::failed, this, &WebEngine::downloadFailed);
+    connect(m_downloads, &PageDownloads::ended, this, &WebEngine::downloadComplete);
+    // PDF documents show in the engine's viewer instead of being saved. The context menu offers no Save page.
+    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    page->action(QWebEnginePage::SavePage)->setVisible(false);
 }
 
 void QtWebEngine::reportLater(void (WebEngine::*event)())
@@ -196,25 +200,6 @@ void QtWebEngine::rendererEnded(int status, int exitCode)
     m_stoppedBar->showMessage(
         QStringLiteral("The page has stopped working: its renderer process %1. Refresh loads it again.")
             .arg(how));
-}
-
-void QtWebEngine::saveDownload(QWebEngineDownloadRequest *download)
-{
-    download->setDownloadDirectory(m_settings.downloadDirectory);
-    ++m_downloadsRunning;
-    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, [this, download] {
-        if (download->totalBytes() > 0)
-            emit downloadProgress(static_cast<int>(100 * download->receivedBytes() / download->totalBytes()));
-    });
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
-        if (!download->isFinished())
-            return;
-        --m_downloadsRunning;
-        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
-            emit downloadProgress(100);
-        emit downloadComplete();
-    });
-    download->accept();
 }
 
 QWidget *QtWebEngine::widget()
@@ -295,9 +280,25 @@ void QtWebEngine::refresh()
     });
 }
 
+bool QtWebEngine::busy() const
+{
+    return m_busy || m_downloads->running() > 0;
+}
+
+int QtWebEngine::runningDownloads() const
+{
+    return m_downloads->running();
+}
+
+void QtWebEngine::cancelDownloads()
+{
+    m_downloads->cancelAll();
+}
+
 void QtWebEngine::stop()
 {
     m_view->stop();
+    m_downloads->cancelAll();
     // Stop ends loading, not a script: a page that a script holds is ended.
     m_runaway->check({});
 }

@@ -8,9 +8,9 @@
 #include <QUrl>
 
 class PageDialogs;
+class PageDownloads;
 class RunawayPageGuard;
 class StoppedPageBar;
-class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -32,7 +32,7 @@ public:
     void stop() override;
 
     // Loading a page or saving a file the page offered.
-    bool busy() const override { return m_busy || m_downloadsRunning > 0; }
+    bool busy() const override;
     QString locationName() const override;
     QString locationURL() const override;
 
@@ -47,6 +47,9 @@ public:
     void setZoomFactor(qreal factor) override;
     qreal zoomFactor() const override;
 
+    int runningDownloads() const override;
+    void cancelDownloads() override;
+
     // The Chromium versions of the engine the program runs on.
     static EngineAge engineAge();
 
@@ -55,7 +58,6 @@ public:
 
 private:
     QVariant runScript(const QString &script);
-    void saveDownload(QWebEngineDownloadRequest *download);
     void load(const QString &address);
     void rendererEnded(int status, int exitCode);
     void leavePage();
@@ -68,6 +70,7 @@ private:
     PageDialogs *m_dialogs;
     RunawayPageGuard *m_runaway;
     StoppedPageBar *m_stoppedBar;
+    PageDownloads *m_downloads;
     bool m_rendererGone = false;
     bool m_showsErrorPage = false; // the last load failed or was stopped: no connection to speak for
     QUrl m_failedAddress; // a load that failed without the page taking its address, until the next load
@@ -75,7 +78,6 @@ private:
     EngineSettings m_settings;
     bool m_busy = false;
     bool m_reportedSinceLoadStart = true;
-    int m_downloadsRunning = 0;
     int m_reportsWaiting = 0; // events sent later that have not gone yet
     // How long the document operations wait for the engine's answer.
     static constexpr int AnswerTimeLimitMs = 10000;

@@ -55,11 +55,18 @@ public:
     virtual void setZoomFactor(qreal factor) = 0;
     virtual qreal zoomFactor() const = 0;
 
+    // Files the page offered that are still being saved; stop() cancels them too.
+    virtual int runningDownloads() const = 0;
+    virtual void cancelDownloads() = 0;
+
 signals:
     // The answer to findText: the occurrence moved to (from 1) and how many there are (0: none).
     void findFinished(int activeMatch, int matches);
     // A download ended: completed, stopped or failed.
     void downloadComplete();
+    // A file the page offered could not be saved, with the error as the window reports it; no part of the
+    // file is left. downloadComplete follows.
+    void downloadFailed(int errorNumber, const QString &description);
     // The page moved to a new address, or a load that kept its address ended. Only the main frame is
     // reported: navigations inside a page's frames raise nothing.
     void navigateComplete2();

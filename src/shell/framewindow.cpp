@@ -145,8 +145,12 @@ void FrameWindow::exitProgram()
 
 void FrameWindow::closeEvent(QCloseEvent *event)
 {
-    // The browser window closes first and runs its close steps; it never refuses.
+    // The browser window closes first and runs its close steps; the frame stays when the user keeps it open.
     m_mdiArea->closeAllSubWindows();
+    if (m_browserSubWindow && !m_browserSubWindow->isHidden()) {
+        event->ignore();
+        return;
+    }
     m_ending = true;
     event->accept();
 }

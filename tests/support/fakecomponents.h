@@ -44,6 +44,8 @@ public:
     void setZoomFactor(qreal factor) override { zoom = factor; }
     qreal zoomFactor() const override { return zoom; }
     ConnectionSecurity connectionSecurity() const override { return security; }
+    int runningDownloads() const override { return downloads; }
+    void cancelDownloads() override { record(QStringLiteral("CancelDownloads")); }
 
     // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.
     void complete(const QString &address, const QString &title, int frames = 0);
@@ -59,6 +61,7 @@ public:
     QString text;
     qreal zoom = 1;
     ConnectionSecurity security = ConnectionSecurity::None;
+    int downloads = 0; // running
     // Runs once while the next document question waits for its answer, as events do for the real engine;
     // it may close the window, which deletes this engine. The question then fails, unless the answer came in
     // the same turn of events as the close (`answerCameWithTheClose`), as the real engine's can.

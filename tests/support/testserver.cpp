@@ -337,8 +337,12 @@ void TestServer::handleRequest(const Request &request, QTcpSocket *socket)
     // A page given to setPage() or addDocument() comes before these two as well.
     const bool endless = path == QLatin1StringView("/endless") && !m_documents.contains(path);
     const bool silent = path == QLatin1StringView("/silent") && !m_documents.contains(path);
-    // Neither is ever answered in full: the connection's further requests wait.
-    if (endless || silent)
+    static constexpr QLatin1StringView heldPrefix("/download-held/");
+    static constexpr QLatin1StringView cutPrefix("/download-cut/");
+    const bool held = path.startsWith(heldPrefix) && path.size() > heldPrefix.size();
+    const bool cut = path.startsWith(cutPrefix) && path.size() > cutPrefix.size();
+    // None is ever answered in full: the connection's further requests wait.
+    if (endless || silent || held || cut)
         m_connections[socket].waitingForAnswer = true;
 
     // A slow response is held before the request is announced, so a listener may release it at once.
@@ -356,6 +360,10 @@ void TestServer::handleRequest(const Request &request, QTcpSocket *socket)
     }
     if (silent && guard) {
         m_silent.append(guard);
+        return;
+    }
+    if ((held || cut) && guard) {
+        sendPartOfDownload(guard, path.section(QLatin1Char('/'), 2), cut);
         return;
     }
     if (!slow && guard) {
@@ -395,6 +403,16 @@ void TestServer::startEndless(QTcpSocket *socket)
             sendEndless(guard);
     });
     sendEndless(socket);
+}
+
+void TestServer::sendPartOfDownload(QTcpSocket *socket, const QString &name, bool cut)
+{
+    constexpr int whole = 1024 * 1024;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+        + QByteArray::number(whole) + "\r\nContent-Disposition: attachment; filename=\"" + name.toUtf8()
+        + "\"\r\nCache-Control: no-store\r\n\r\n" + QByteArray(64 * 1024, 'p'));
+    if (cut)
+        socket->disconnectFromHost();
 }
 
 void TestServer::sendEndless(QTcpSocket *socket)

@@ -23,6 +23,8 @@ class QTcpSocket;
 //   /slow           a page titled "Slow", held back until releaseSlow() or 20 seconds
 //   /text/<name>    a text/plain document
 //   /download/<name> a 64 KiB file sent as an attachment named <name>
+//   /download-held/<name> a 1 MiB attachment of which the first 64 KiB come and the rest never does
+//   /download-cut/<name>  the same, with the connection closed after those 64 KiB
 //   /status/<code>  a small page answered with that status
 //   /endless        a text/plain document sent in chunks without end, as fast as the client reads it
 //   /silent         accepted and never answered
@@ -100,6 +102,8 @@ private:
     void holdSlowResponse(QTcpSocket *socket, const Request &request);
     void answerHeldResponse(quint64 holdId);
     void startEndless(QTcpSocket *socket);
+    // Sends the head and the first part of a larger attachment; `cut` then closes the connection.
+    void sendPartOfDownload(QTcpSocket *socket, const QString &name, bool cut);
     void sendEndless(QTcpSocket *socket);
     bool hasRequestFor(const QString &path) const;
 

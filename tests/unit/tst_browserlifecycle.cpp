@@ -164,6 +164,59 @@ private slots:
         QVERIFY(!f.frame->frameToolBar()->isHidden());
     }
 
+    void closingWithDownloadsRunningAsksFirst_data()
+    {
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<bool>("answer"); // Yes: cancel them and close
+        QTest::addColumn<bool>("throughGoExit"); // else the frame is closed (title bar, Ctrl+Q)
+        QTest::addColumn<QString>("question"); // empty: none is asked
+        const QString one = QStringLiteral("A download is in progress. Cancel it and close?");
+        const QString two = QStringLiteral("2 downloads are in progress. Cancel them and close?");
+        QTest::newRow("none running") << 0 << false << false << QString();
+        QTest::newRow("one, kept open") << 1 << false << false << one;
+        QTest::newRow("two, cancelled") << 2 << true << false << two;
+        QTest::newRow("one, kept open, Go > Exit") << 1 << false << true << one;
+        QTest::newRow("one, cancelled, Go > Exit") << 1 << true << true << one;
+    }
+
+    void closingWithDownloadsRunningAsksFirst()
+    {
+        QFETCH(int, downloads);
+        QFETCH(bool, answer);
+        QFETCH(bool, throughGoExit);
+        QFETCH(QString, question);
+        BrowserFixture f;
+        f.start();
+        f.engine()->downloads = downloads;
+        f.components.messageLog.confirmAnswer = answer;
+        QPointer<FakeInetTransfer> inet = f.components.inet;
+        QPointer<FakeWebEngine> engine = f.engine();
+        engine->calls.clear();
+        if (throughGoExit)
+            f.controls().mnuGoExit->trigger();
+        else
+            f.frame->close();
+
+        QCOMPARE(f.components.messageLog.asked, question.isEmpty() ? QStringList() : QStringList {question});
+        const bool closes = question.isEmpty() || answer;
+        if (closes) {
+            // The window goes once events run; what it asked of the engine is still there to read.
+            QVERIFY(engine);
+            QCOMPARE(engine->calls.contains(QStringLiteral("CancelDownloads")), !question.isEmpty());
+            QTRY_VERIFY(!f.browser());
+            QCOMPARE(f.frame->isVisible(), throughGoExit);
+        } else {
+            QVERIFY(engine);
+            QCOMPARE(engine->calls, QStringList());
+            QCOMPARE(inet->cancelCount, 0);
+            QVERIFY(f.browser()->isVisible());
+            QVERIFY(f.frame->isVisible());
+            // The window still works: the next close asks again.
+            f.frame->close();
+            QCOMPARE(f.components.messageLog.asked.size(), 2);
+        }
+    }
+
     void frameExitSkipsEveryCloseStep()
     {
         BrowserFixture f;
