@@ -146,7 +146,7 @@ void tst_E2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
     const QString question = waitForQuestion({});
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     m_browser->screenshot(QStringLiteral("e2e_certificates_question"));
-    QVERIFY(m_browser->keyInto(question, QStringLiteral("Return")));
+    QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("Return")), qPrintable(failure()));
     QVERIFY2(QTest::qWaitFor([&] { return m_browser->otherWindows().isEmpty(); }, BrowserProcess::kPageMs),
         qPrintable(failure()));
     QVERIFY2(waitForIcon(QString()), qPrintable(failure()));
@@ -156,7 +156,7 @@ void tst_E2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
     QVERIFY(m_browser->enterAddress(first));
     const QString again = waitForQuestion({question});
     QVERIFY2(!again.isEmpty(), qPrintable(failure()));
-    QVERIFY(m_browser->keyInto(again, QStringLiteral("alt+y")));
+    QVERIFY2(m_browser->answerQuestion(again, QStringLiteral("alt+y")), qPrintable(failure()));
     QVERIFY2(m_browser->waitForWindowTitle(BrowserProcess::frameTitleWith(QStringLiteral("Secure first"))),
         qPrintable(failure()));
     QVERIFY2(waitForIcon(QStringLiteral("connLetPast")), qPrintable(failure()));

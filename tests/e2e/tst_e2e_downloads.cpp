@@ -136,7 +136,7 @@ void tst_E2eDownloads::aDownloadIsSavedOrReported()
         const QString report = m_browser->waitForOtherWindow(kMessageBox);
         QVERIFY2(!report.isEmpty(), qPrintable(failure()));
         m_browser->screenshot(QStringLiteral("e2e_downloads_reported_") + directory);
-        QVERIFY(m_browser->keyInto(report, QStringLiteral("Return")));
+        QVERIFY2(m_browser->answerQuestion(report, QStringLiteral("Return")), qPrintable(failure()));
         QCOMPARE(entriesOfDownloads(), QStringList());
     }
     QVERIFY2(m_browser->waitForWindowTitle(kHome), qPrintable(failure()));
@@ -166,7 +166,7 @@ void tst_E2eDownloads::closingWithADownloadRunningAsks()
     QString question = m_browser->waitForOtherWindow(kMessageBox);
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     m_browser->screenshot(QStringLiteral("e2e_downloads_close_question"));
-    QVERIFY(m_browser->keyInto(question, QStringLiteral("Return")));
+    QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("Return")), qPrintable(failure()));
     QVERIFY(m_browser->isRunning());
     QVERIFY(!entriesOfDownloads().isEmpty());
 
@@ -175,7 +175,7 @@ void tst_E2eDownloads::closingWithADownloadRunningAsks()
     QVERIFY(m_browser->closeWindow());
     question = m_browser->waitForOtherWindow(kMessageBox, {question});
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
-    QVERIFY(m_browser->keyInto(question, QStringLiteral("alt+y")));
+    QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("alt+y")), qPrintable(failure()));
     QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
     QVERIFY2(QTest::qWaitFor([this] { return entriesOfDownloads().isEmpty(); }, BrowserProcess::kPageMs),
         qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));

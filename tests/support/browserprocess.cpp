@@ -592,6 +592,18 @@ bool BrowserProcess::typeInto(const QString &windowId, const QString &text)
                .has_value();
 }
 
+bool BrowserProcess::answerQuestion(const QString &windowId, const QString &keys)
+{
+    constexpr int AnswerMs = 1500;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return keyInto(windowId, keys)
+                && QTest::qWaitFor([&] { return !otherWindows().contains(windowId); }, AnswerMs);
+        },
+        kPageMs);
+    return answered || failed(QStringLiteral("the question %1 took no %2").arg(windowId, keys));
+}
+
 bool BrowserProcess::typeIntoOnceItTakesTyping(const QString &windowId, const QString &text)
 {
     // Wider than a blinking text cursor by far, and no file's name.

@@ -136,6 +136,9 @@ public:
     // show before it takes typing, and what is typed meanwhile is lost. A probe is typed until the dialog's
     // picture shows it, then the field's text is replaced.
     bool typeIntoOnceItTakesTyping(const QString &windowId, const QString &text);
+    // Answers a question box with `keys` (a button's key or mnemonic): a box can show before it takes keys,
+    // so they are pressed again until the box has gone.
+    bool answerQuestion(const QString &windowId, const QString &keys);
 
     // How many pixels of `area` differ between two pictures.
     static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
