@@ -161,8 +161,8 @@ void tst_E2eDownloads::closingWithADownloadRunningAsks()
     QVERIFY2(start(), qPrintable(failure()));
     QVERIFY2(startHeldDownload(), qPrintable(failure()));
 
-    // Enter takes the default answer, No: the window stays and the download goes on.
-    QVERIFY(m_browser->closeWindow());
+    // Ctrl+Q closes the frame. Enter takes the default answer, No: the window stays and the download goes on.
+    QVERIFY(m_browser->key(QStringLiteral("ctrl+q")));
     QString question = m_browser->waitForOtherWindow(kMessageBox);
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     m_browser->screenshot(QStringLiteral("e2e_downloads_close_question"));
@@ -172,7 +172,7 @@ void tst_E2eDownloads::closingWithADownloadRunningAsks()
 
     // The question comes again (the first one is gone: it is modal); Yes cancels it and the program ends,
     // leaving no part of the file.
-    QVERIFY(m_browser->closeWindow());
+    QVERIFY(m_browser->key(QStringLiteral("ctrl+q")));
     question = m_browser->waitForOtherWindow(kMessageBox, {question});
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("alt+y")), qPrintable(failure()));
