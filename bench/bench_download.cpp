@@ -14,16 +14,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -117,6 +120,31 @@ double curlSeconds(const QString &url, const QString &path)
     return status == 0 ? seconds : -1;
 }
 
+// Waits in an event loop that wakes at each of the engine's download events. QTest::qWaitFor sleeps between
+// its rounds of events, and this thread is the engine's too: its sleeps would slow the download itself.
+bool waitForDownloads(WebEngine *engine, const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QObject::connect(engine, &WebEngine::downloadProgress, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QObject::connect(engine, &WebEngine::downloadComplete, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(100);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,8 +179,11 @@ int main(int argc, char **argv)
     clock.start();
     WindowControls(window.browser()).cboAddress->setEditText(server.url());
     QTest::keyClick(WindowControls(window.browser()).cboAddress, Qt::Key_Return);
-    const bool began = QTest::qWaitFor([&] { return engine->runningDownloads() > 0; }, 30000);
-    const bool ended = began && QTest::qWaitFor([&] { return engine->runningDownloads() == 0; }, 600000);
+    const bool began = waitForDownloads(
+        engine, [&] { return engine->runningDownloads() > 0; }, 30000);
+    const bool ended = began
+        && waitForDownloads(
+            engine, [&] { return engine->runningDownloads() == 0; }, 600000);
     const double browserSeconds = double(clock.nsecsElapsed()) / 1e9;
     const QString saved = downloads.filePath(QStringLiteral("large.bin"));
     const qint64 savedSize = QFileInfo(saved).size();
