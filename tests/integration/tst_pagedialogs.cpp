@@ -5,6 +5,7 @@
 #include "components/pagedialogs.h"
 #include "components/qtwebengine.h"
 #include "core/apperror.h"
+#include "enginepage.h"
 #include "pagedialoguser.h"
 #include "realenginefactory.h"
 #include "testserver.h"
@@ -64,38 +65,23 @@ class TestPageDialogs : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<TestServer>();
-        QVERIFY(m_server->start());
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(800, 600);
-        m_profile = std::make_unique<QWebEngineProfile>();
-        m_engine = new QtWebEngine(m_profile.get(),
-            EngineSettings {
-                m_server->url("/page/Home").toString(), m_server->url("/page/Search").toString(), {}},
-            m_window.get());
-        m_engine->widget()->resize(800, 600);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_page = std::make_unique<EnginePage>();
+        QVERIFY(m_page->start());
     }
 
-    void cleanup()
-    {
-        m_window.reset(); // the page before its profile
-        m_profile.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_page.reset(); }
 
     void theSecondDialogOffersToStopTheSitesDialogs()
     {
-        m_server->setPage("/loop", alertLoop(6));
-        DialogUser user(m_window.get(), [](QDialog *dialog, int number) {
+        m_page->server->setPage("/loop", alertLoop(6));
+        DialogUser user(m_page->window.get(), [](QDialog *dialog, int number) {
             if (number == 2)
                 checkStop(dialog);
             press(dialog, QDialogButtonBox::Ok);
         });
-        m_engine->navigate(m_server->url("/loop").toString());
+        m_page->engine->navigate(m_page->server->url("/loop").toString());
         // The page goes on to its end at once, without a third dialog.
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("done 6"), LoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("done 6"), LoadTimeoutMs);
         QCOMPARE(user.seen.size(), 2);
         QCOMPARE(user.seen.at(0).message, QStringLiteral("alert 1"));
         QVERIFY(!user.seen.at(0).offersStop);
@@ -105,21 +91,21 @@ private slots:
 
     void answersReachThePage()
     {
-        m_server->setPage("/ask",
+        m_page->server->setPage("/ask",
             pageWithScript("setTimeout(function () {"
                            "  var c = confirm('sure?');"
                            "  var p = prompt('name?', 'given');"
                            "  var q = confirm('again?');"
                            "  document.title = c + '/' + p + '/' + q;"
                            "}, 0);"));
-        DialogUser user(m_window.get(), [](QDialog *dialog, int number) {
+        DialogUser user(m_page->window.get(), [](QDialog *dialog, int number) {
             if (auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("promptText")))
                 typed->setText(typed->text() + QStringLiteral(" typed"));
             press(dialog, number == 3 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
         });
-        m_engine->navigate(m_server->url("/ask").toString());
+        m_page->engine->navigate(m_page->server->url("/ask").toString());
         QTRY_COMPARE_WITH_TIMEOUT(
-            m_engine->locationName(), QStringLiteral("true/given typed/false"), LoadTimeoutMs);
+            m_page->engine->locationName(), QStringLiteral("true/given typed/false"), LoadTimeoutMs);
         QCOMPARE(user.seen.size(), 3);
         QVERIFY(user.seen.at(2).offersStop);
     }
@@ -137,31 +123,32 @@ private slots:
     {
         QFETCH(int, dialogsAnswered);
         QFETCH(bool, stillLoading);
-        m_server->setPage("/endless", alertLoop(1000000, stillLoading ? StalledImage : QByteArray()));
-        const QString away = m_server->url("/page/away").toString();
+        m_page->server->setPage("/endless", alertLoop(1000000, stillLoading ? StalledImage : QByteArray()));
+        const QString away = m_page->server->url("/page/away").toString();
         {
             // The user answers some dialogs, then types another address while a dialog is open.
-            DialogUser user(m_window.get(), [&](QDialog *dialog, int number) {
+            DialogUser user(m_page->window.get(), [&](QDialog *dialog, int number) {
                 if (number <= dialogsAnswered)
                     press(dialog, QDialogButtonBox::Ok);
                 else
-                    m_engine->navigate(away);
+                    m_page->engine->navigate(away);
             });
-            m_engine->navigate(m_server->url("/endless").toString());
+            m_page->engine->navigate(m_page->server->url("/endless").toString());
             if (stillLoading)
-                QVERIFY(m_server->waitForRequest("/slow", LoadTimeoutMs));
-            QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("away"), LoadTimeoutMs);
-            QTRY_VERIFY(!m_engine->busy());
+                QVERIFY(m_page->server->waitForRequest("/slow", LoadTimeoutMs));
+            QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("away"), LoadTimeoutMs);
+            QTRY_VERIFY(!m_page->engine->busy());
             QCOMPARE(user.seen.size(), dialogsAnswered + 1);
-            for (QDialog *dialog : m_window->findChildren<QDialog *>(QStringLiteral("pageDialog")))
+            for (QDialog *dialog : m_page->window->findChildren<QDialog *>(QStringLiteral("pageDialog")))
                 QVERIFY(!dialog->isVisible());
         }
 
         // The next page's dialogs are counted afresh.
-        m_server->setPage("/one", alertLoop(1));
-        DialogUser next(m_window.get(), [](QDialog *dialog, int) { press(dialog, QDialogButtonBox::Ok); });
-        m_engine->navigate(m_server->url("/one").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("done 1"), LoadTimeoutMs);
+        m_page->server->setPage("/one", alertLoop(1));
+        DialogUser next(
+            m_page->window.get(), [](QDialog *dialog, int) { press(dialog, QDialogButtonBox::Ok); });
+        m_page->engine->navigate(m_page->server->url("/one").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("done 1"), LoadTimeoutMs);
         QCOMPARE(next.seen.size(), 1);
         QVERIFY(!next.seen.at(0).offersStop);
     }
@@ -179,11 +166,11 @@ private slots:
         QFETCH(bool, closeFirst);
         QMdiArea frame;
         frame.resize(800, 600);
-        QMdiSubWindow *subWindow = frame.addSubWindow(m_window.release());
+        QMdiSubWindow *subWindow = frame.addSubWindow(m_page->window.release());
         subWindow->setAttribute(Qt::WA_DeleteOnClose);
         const QPointer<QMdiSubWindow> window(subWindow);
         frame.show();
-        m_server->setPage("/alert", alertLoop(1));
+        m_page->server->setPage("/alert", alertLoop(1));
         QPointer<QDialog> shown;
         DialogUser user(window->widget(), [&](QDialog *dialog, int) {
             shown = dialog;
@@ -192,16 +179,16 @@ private slots:
             else
                 window->deleteLater();
         });
-        m_engine->navigate(m_server->url("/alert").toString());
+        m_page->engine->navigate(m_page->server->url("/alert").toString());
 
         QTRY_VERIFY_WITH_TIMEOUT(!window, LoadTimeoutMs);
         QVERIFY(!shown);
         QCOMPARE(user.seen.size(), 1);
         // The engine goes on serving the next page.
-        m_window = std::make_unique<QWidget>();
-        m_engine = new QtWebEngine(m_profile.get(), EngineSettings {}, m_window.get());
-        m_engine->navigate(m_server->url("/page/after").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("after"), LoadTimeoutMs);
+        m_page->window = std::make_unique<QWidget>();
+        m_page->engine = new QtWebEngine(m_page->profile.get(), EngineSettings {}, m_page->window.get());
+        m_page->engine->navigate(m_page->server->url("/page/after").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("after"), LoadTimeoutMs);
     }
 
     void aPageThatAsksBeforeItIsLeftAsksAtEveryWayOut_data()
@@ -221,7 +208,7 @@ private slots:
         QFETCH(bool, alertFirst);
         // The page asks only once the user has been at work in it: a click of the user's (with an alert
         // answered, on some rows).
-        m_server->setPage("/form",
+        m_page->server->setPage("/form",
             pageWithScript("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };"
                            "document.body.onclick = function () {"
                            "  ALERT document.title = 'typed ' + (++clicks);"
@@ -229,15 +216,15 @@ private slots:
                            "var clicks = 0;",
                 "<div style=\"position:fixed;inset:0\"></div>")
                 .replace("ALERT", alertFirst ? "if (!clicks) alert('saved');" : ""));
-        m_engine->navigate(m_server->url("/page/before").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("before"), LoadTimeoutMs);
-        m_engine->navigate(m_server->url("/form").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), QStringLiteral("start"), LoadTimeoutMs);
-        QTRY_VERIFY(!m_engine->busy());
-        const QString form = m_engine->locationURL();
+        m_page->engine->navigate(m_page->server->url("/page/before").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("before"), LoadTimeoutMs);
+        m_page->engine->navigate(m_page->server->url("/form").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("start"), LoadTimeoutMs);
+        QTRY_VERIFY(!m_page->engine->busy());
+        const QString form = m_page->engine->locationURL();
 
         QStringList leaveTitles;
-        DialogUser user(m_window.get(), [&](QDialog *dialog, int) {
+        DialogUser user(m_page->window.get(), [&](QDialog *dialog, int) {
             const bool leaveQuestion = dialog->windowTitle().startsWith(QStringLiteral("Leave"));
             if (leaveQuestion)
                 leaveTitles.append(dialog->windowTitle());
@@ -245,29 +232,30 @@ private slots:
                 leaveQuestion && leaveTitles.size() < 3 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
         });
         QVERIFY(clickInPageUntil(
-            m_engine->widget(), [&] { return m_engine->locationName().startsWith("typed"); }));
+            m_page->engine->widget(), [&] { return m_page->engine->locationName().startsWith("typed"); }));
         const int alerts = alertFirst ? 1 : 0;
         QCOMPARE(user.seen.size(), alerts);
 
         const auto leave = [&] {
             if (way == QLatin1String("address"))
-                m_engine->navigate(m_server->url("/page/away").toString());
+                m_page->engine->navigate(m_page->server->url("/page/away").toString());
             else if (way == QLatin1String("back"))
-                m_engine->goBack();
+                m_page->engine->goBack();
             else if (way == QLatin1String("refresh"))
-                m_engine->refresh();
+                m_page->engine->refresh();
             else
-                m_engine->goHome();
+                m_page->engine->goHome();
         };
         // Stay, twice: the page stays where it was, takes the user's input, and the next try asks again.
-        QString shown = m_engine->locationName();
+        QString shown = m_page->engine->locationName();
         for (int attempt = 1; attempt <= 2; ++attempt) {
             leave();
             QTRY_COMPARE_WITH_TIMEOUT(user.seen.size(), alerts + attempt, LoadTimeoutMs);
-            QCOMPARE(m_engine->locationURL(), form);
-            QCOMPARE(m_engine->locationName(), shown);
-            QVERIFY(clickInPageUntil(m_engine->widget(), [&] { return m_engine->locationName() != shown; }));
-            shown = m_engine->locationName();
+            QCOMPARE(m_page->engine->locationURL(), form);
+            QCOMPARE(m_page->engine->locationName(), shown);
+            QVERIFY(clickInPageUntil(
+                m_page->engine->widget(), [&] { return m_page->engine->locationName() != shown; }));
+            shown = m_page->engine->locationName();
             QVERIFY2(shown.startsWith(QStringLiteral("typed")), qPrintable(shown));
         }
         // Leave: the page goes.
@@ -277,7 +265,7 @@ private slots:
             : way == QLatin1String("back")                    ? QStringLiteral("before")
             : way == QLatin1String("refresh")                 ? QStringLiteral("start")
                                                               : QStringLiteral("Home");
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->locationName(), after, LoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), after, LoadTimeoutMs);
         QCOMPARE(leaveTitles.size(), 3);
         QCOMPARE(leaveTitles.last(), QStringLiteral("Leave the page at 127.0.0.1?"));
     }
@@ -285,20 +273,17 @@ private slots:
     void anInvalidAddressIsRefusedAndNothingIsFetched()
     {
         try {
-            m_engine->navigate(QStringLiteral("http://exa mple.com/"));
+            m_page->engine->navigate(QStringLiteral("http://exa mple.com/"));
             QFAIL("the address should be refused");
         } catch (const AppError &error) {
             QCOMPARE(error.number(), ErrorNumber::InvalidProcedureCall);
         }
-        QVERIFY(m_engine->locationURL().isEmpty());
-        QVERIFY(m_server->requestedPaths().isEmpty());
+        QVERIFY(m_page->engine->locationURL().isEmpty());
+        QVERIFY(m_page->server->requestedPaths().isEmpty());
     }
 
 private:
-    std::unique_ptr<TestServer> m_server;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<QWebEngineProfile> m_profile;
-    QtWebEngine *m_engine = nullptr;
+    std::unique_ptr<EnginePage> m_page;
 };
 
 TARNWICK_ENGINE_TEST_MAIN(TestPageDialogs)

@@ -6,6 +6,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The settings read from an engine.ini holding `ini`; "<none>": from a file that does not exist.
+EngineSettings settingsFrom(const QByteArray &ini)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath("engine.ini");
+    if (ini != "<none>") {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    return EngineSettings::load(path);
+}
+
+} // namespace
+
 class TestEngineSettings : public QObject
 {
     Q_OBJECT
@@ -37,14 +54,7 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QString, home);
         QFETCH(QString, search);
-        QTemporaryDir directory;
-        const QString path = directory.filePath("engine.ini");
-        if (ini != "<none>") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ini);
-        }
-        const EngineSettings settings = EngineSettings::load(path);
+        const EngineSettings settings = settingsFrom(ini);
         QCOMPARE(settings.homePage, home);
         QCOMPARE(settings.searchPage, search);
     }
@@ -69,14 +79,7 @@ private slots:
     {
         QFETCH(QByteArray, ini);
         QFETCH(QString, query);
-        QTemporaryDir directory;
-        const QString path = directory.filePath("engine.ini");
-        if (ini != "<none>") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ini);
-        }
-        QCOMPARE(EngineSettings::load(path).searchQueryOrDefault(), query);
+        QCOMPARE(settingsFrom(ini).searchQueryOrDefault(), query);
     }
 
     void linkedDocumentLimitIsWholeMebibytesWithinBounds_data()
@@ -102,13 +105,7 @@ private slots:
     {
         QFETCH(QByteArray, ini);
         QFETCH(qint64, limit);
-        QTemporaryDir directory;
-        const QString path = directory.filePath("engine.ini");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini);
-        file.close();
-        QCOMPARE(EngineSettings::load(path).linkedDocumentLimit, limit);
+        QCOMPARE(settingsFrom(ini).linkedDocumentLimit, limit);
     }
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "components/qtwebengine.h"
+#include "testserver.h"
+
+#include <QTest>
+#include <QWebEngineProfile>
+#include <QWidget>
+#include <memory>
+
+// The real engine's view alone in a shown window of its own, its home and search pages on a local test
+// server.
+struct EnginePage
+{
+    bool start()
+    {
+        server = std::make_unique<TestServer>();
+        if (!server->start())
+            return false;
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        profile = std::make_unique<QWebEngineProfile>();
+        engine = new QtWebEngine(profile.get(),
+            EngineSettings {server->url("/page/Home").toString(), server->url("/page/Search").toString(), {}},
+            window.get());
+        engine->widget()->resize(800, 600);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    ~EnginePage()
+    {
+        window.reset(); // the page, and the windows it opened, before their profile
+        profile.reset();
+    }
+
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<QWebEngineProfile> profile;
+    QtWebEngine *engine = nullptr;
+};
