@@ -1,5 +1,7 @@
 #include "components/popupwindow.h"
 
+#include "components/certificatequestions.h"
+#include "components/loginprompts.h"
 #include "components/pagedialogs.h"
 #include "core/webaddress.h"
 
@@ -38,8 +40,11 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
     m_address->setReadOnly(true);
     m_view = new QWebEngineView(this);
     // Its own pop-ups become windows of the browser window: they may outlive this one.
-    m_view->setPage(
-        new BrowserPage(profile, new PageDialogs(this), window, std::move(openInBrowser), m_view));
+    auto *dialogs = new PageDialogs(this);
+    m_view->setPage(new BrowserPage(profile, dialogs, window, std::move(openInBrowser), m_view));
+    // A log-in pop-up asks for its site's password, or about its certificate, as the browser window does.
+    new LoginPrompts(m_view->page(), dialogs, this);
+    new CertificateQuestions(m_view->page(), dialogs, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
