@@ -246,8 +246,16 @@ bool BrowserProcess::waitForWindowTitle(const QString &title, int timeoutMs)
     if (!waitForWindow(timeoutMs))
         return false;
     const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
-    return (QTest::qWaitFor([&] { return !isRunning() || windowTitle() == title; }, left)
-               && windowTitle() == title)
+    // The title is read once per try: the caption may name the page and then say "Processing..." while it
+    // still loads, and a second read would miss the moment the title was there.
+    QString seen;
+    return (QTest::qWaitFor(
+                [&] {
+                    seen = windowTitle();
+                    return seen == title || !isRunning();
+                },
+                left)
+               && seen == title)
         || failed(QStringLiteral("the window's title is \"%1\", not \"%2\"").arg(windowTitle(), title));
 }
 
@@ -258,8 +266,14 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
     if (!waitForWindow(timeoutMs))
         return false;
     const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
-    return (QTest::qWaitFor([&] { return !isRunning() || windowTitle().contains(text); }, left)
-               && windowTitle().contains(text))
+    QString seen;
+    return (QTest::qWaitFor(
+                [&] {
+                    seen = windowTitle();
+                    return seen.contains(text) || !isRunning();
+                },
+                left)
+               && seen.contains(text))
         || failed(QStringLiteral("the window's title \"%1\" does not hold \"%2\"").arg(windowTitle(), text));
 }
 
