@@ -177,22 +177,33 @@ void BrowserWindow::closeSequence()
 
 bool BrowserWindow::mayClose()
 {
+    // Downloads are cancelled only once the page, too, has let the window close.
     const int downloads = m_engine.runningDownloads();
-    if (downloads == 0)
-        return true;
-    const QString question = downloads == 1
-        ? QStringLiteral("A download is in progress. Cancel it and close?")
-        : QStringLiteral("%1 downloads are in progress. Cancel them and close?").arg(downloads);
-    if (!m_components.messages().confirm(question))
+    if (downloads > 0) {
+        const QString question = downloads == 1
+            ? QStringLiteral("A download is in progress. Cancel it and close?")
+            : QStringLiteral("%1 downloads are in progress. Cancel them and close?").arg(downloads);
+        if (!m_components.messages().confirm(question))
+            return false;
+    }
+    if (!m_engine.pageAgreesToClose())
         return false;
-    m_engine.cancelDownloads();
+    if (downloads > 0)
+        m_engine.cancelDownloads();
     return true;
 }
 
 void BrowserWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
-        if (!mayClose()) {
+        // A close asked for while the first one still waits for the user's answers is that same close.
+        bool agreed = false;
+        if (!m_askingToClose) {
+            m_askingToClose = true;
+            m_guard.run([&] { agreed = mayClose(); });
+            m_askingToClose = false;
+        }
+        if (!agreed) {
             event->ignore();
             return;
         }

@@ -103,4 +103,5 @@ private:
     FindBar m_find;
     BrowserShortcuts m_shortcuts;
     bool m_closed = false;
+    bool m_askingToClose = false; // the downloads question or the page's own is open
 };

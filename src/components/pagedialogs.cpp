@@ -102,6 +102,7 @@ PageDialogs::Answer PageDialogs::askToLeave(const QUrl &origin, const QString &m
     // Staying ends the departure: the page may show its dialogs again, and the next way out asks again.
     if (!leave)
         m_leaving = false;
+    emit leaveAnswered(leave);
     return {leave, {}};
 }
 

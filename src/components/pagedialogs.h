@@ -57,6 +57,10 @@ public:
 
     static QString stopOffer() { return QStringLiteral("Don't let this site show any more dialogs"); }
 
+signals:
+    // The user answered the page's leave question: true to leave.
+    void leaveAnswered(bool leave);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

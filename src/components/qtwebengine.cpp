@@ -4,6 +4,7 @@
 #include "components/certificatequestions.h"
 #include "components/hoveredlinklabel.h"
 #include "components/loginprompts.h"
+#include "components/pagecloserequest.h"
 #include "components/pagedialogs.h"
 #include "components/pagedownloads.h"
 #include "components/runawaypageguard.h"
@@ -293,6 +294,14 @@ int QtWebEngine::runningDownloads() const
 void QtWebEngine::cancelDownloads()
 {
     m_downloads->cancelAll();
+}
+
+bool QtWebEngine::pageAgreesToClose()
+{
+    // A page waiting in one of its dialogs, or without a renderer, has nothing left to ask.
+    if (!m_view || m_rendererGone || m_runaway->isEnding() || m_dialogs->isOpen())
+        return true;
+    return PageCloseRequest::agreed(m_view->page(), m_dialogs, m_runaway->timeLimit());
 }
 
 void QtWebEngine::stop()

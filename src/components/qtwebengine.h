@@ -49,11 +49,13 @@ public:
 
     int runningDownloads() const override;
     void cancelDownloads() override;
+    bool pageAgreesToClose() override;
 
     // The Chromium versions of the engine the program runs on.
     static EngineAge engineAge();
 
-    // How long Stop and a navigation wait for a page to show that its renderer is not held by a script.
+    // How long Stop, a navigation and a close wait for a page to show that its renderer is not held by a
+    // script.
     void setRunawayTimeLimit(int milliseconds);
 
 private:

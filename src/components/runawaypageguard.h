@@ -34,6 +34,7 @@ public:
     End rendererEnded();
 
     void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+    int timeLimit() const { return m_timeLimitMs; }
 
 private:
     void endIfSilent(quint64 check, qint64 pid, const std::shared_ptr<bool> &answered);

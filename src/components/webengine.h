@@ -58,6 +58,10 @@ public:
     // Files the page offered that are still being saved; stop() cancels them too.
     virtual int runningDownloads() const = 0;
     virtual void cancelDownloads() = 0;
+    // Asks the page whether it may be closed: a page that asks before it is left shows its question. Waits
+    // for the answer, letting events run; a renderer that gives none within a few seconds lets the page go.
+    // False when the user stays on the page.
+    virtual bool pageAgreesToClose() = 0;
 
 signals:
     // The answer to findText: the occurrence moved to (from 1) and how many there are (0: none).

@@ -206,21 +206,7 @@ private slots:
     {
         QFETCH(QString, way);
         QFETCH(bool, alertFirst);
-        // The page asks only once the user has been at work in it: a click of the user's (with an alert
-        // answered, on some rows).
-        m_page->server->setPage("/form",
-            pageWithScript("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };"
-                           "document.body.onclick = function () {"
-                           "  ALERT document.title = 'typed ' + (++clicks);"
-                           "};"
-                           "var clicks = 0;",
-                "<div style=\"position:fixed;inset:0\"></div>")
-                .replace("ALERT", alertFirst ? "if (!clicks) alert('saved');" : ""));
-        m_page->engine->navigate(m_page->server->url("/page/before").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("before"), LoadTimeoutMs);
-        m_page->engine->navigate(m_page->server->url("/form").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("start"), LoadTimeoutMs);
-        QTRY_VERIFY(!m_page->engine->busy());
+        QVERIFY(openForm(alertFirst));
         const QString form = m_page->engine->locationURL();
 
         QStringList leaveTitles;
@@ -270,6 +256,67 @@ private slots:
         QCOMPARE(leaveTitles.last(), QStringLiteral("Leave the page at 127.0.0.1?"));
     }
 
+    void aPageThatAsksBeforeItIsLeftAsksBeforeItIsClosed()
+    {
+        QVERIFY(openForm(false));
+        int leaveQuestions = 0;
+        DialogUser user(m_page->window.get(), [&](QDialog *dialog, int) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Leave the page at 127.0.0.1?"));
+            press(dialog, ++leaveQuestions == 1 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+        });
+        QVERIFY(clickInPageUntil(
+            m_page->engine->widget(), [&] { return m_page->engine->locationName().startsWith("typed"); }));
+
+        // Stay: the page stays as the user left it, and takes more input.
+        QVERIFY(!m_page->engine->pageAgreesToClose());
+        QCOMPARE(user.seen.size(), 1);
+        QCOMPARE(m_page->engine->locationName(), QStringLiteral("typed 1"));
+        QVERIFY(clickInPageUntil(
+            m_page->engine->widget(), [&] { return m_page->engine->locationName() == "typed 2"; }));
+        // Leave.
+        QVERIFY(m_page->engine->pageAgreesToClose());
+        QCOMPARE(user.seen.size(), 2);
+    }
+
+    void aPageWithNothingToAskIsClosedWithoutAQuestion_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("click"); // the user clicks into the page first
+        QTest::newRow("no leave question") << QByteArray("document.body.onclick = function () {"
+                                                         "  document.title = 'clicked'; };")
+                                           << true;
+        // A page may ask only once the user has been at work in it.
+        QTest::newRow("a leave question, the page untouched")
+            << QByteArray("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };")
+            << false;
+        QTest::newRow("a script that never yields")
+            << QByteArray("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };"
+                          "document.body.onclick = function () {"
+                          "  document.title = 'clicked'; setTimeout(function () { for (;;) {} }, 0); };")
+            << true;
+    }
+
+    void aPageWithNothingToAskIsClosedWithoutAQuestion()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, click);
+        m_page->engine->setRunawayTimeLimit(1000);
+        m_page->server->setPage(
+            "/page", pageWithScript(script, "<div style=\"position:fixed;inset:0\"></div>"));
+        m_page->engine->navigate(m_page->server->url("/page").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("start"), LoadTimeoutMs);
+        QTRY_VERIFY(!m_page->engine->busy());
+        if (click) {
+            QVERIFY(clickInPageUntil(
+                m_page->engine->widget(), [&] { return m_page->engine->locationName() == "clicked"; }));
+        }
+        DialogUser user(
+            m_page->window.get(), [](QDialog *dialog, int) { press(dialog, QDialogButtonBox::Cancel); });
+
+        QVERIFY(m_page->engine->pageAgreesToClose());
+        QCOMPARE(user.seen.size(), 0);
+    }
+
     void anInvalidAddressIsRefusedAndNothingIsFetched()
     {
         try {
@@ -283,6 +330,28 @@ private slots:
     }
 
 private:
+    // A page that asks before it is left, after a page to go back to. It asks only once the user has been at
+    // work in it: a click of the user's (with an alert answered first, when `alertFirst`) shows in its title.
+    bool openForm(bool alertFirst)
+    {
+        m_page->server->setPage("/form",
+            pageWithScript("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };"
+                           "document.body.onclick = function () {"
+                           "  ALERT document.title = 'typed ' + (++clicks);"
+                           "};"
+                           "var clicks = 0;",
+                "<div style=\"position:fixed;inset:0\"></div>")
+                .replace("ALERT", alertFirst ? "if (!clicks) alert('saved');" : ""));
+        const auto shows = [this](const QString &title) {
+            return QTest::qWaitFor([&] { return m_page->engine->locationName() == title; }, LoadTimeoutMs);
+        };
+        m_page->engine->navigate(m_page->server->url("/page/before").toString());
+        if (!shows(QStringLiteral("before")))
+            return false;
+        m_page->engine->navigate(m_page->server->url("/form").toString());
+        return shows(QStringLiteral("start")) && QTest::qWaitFor([this] { return !m_page->engine->busy(); });
+    }
+
     std::unique_ptr<EnginePage> m_page;
 };
 

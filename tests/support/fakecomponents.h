@@ -46,6 +46,11 @@ public:
     ConnectionSecurity connectionSecurity() const override { return security; }
     int runningDownloads() const override { return downloads; }
     void cancelDownloads() override { record(QStringLiteral("CancelDownloads")); }
+    bool pageAgreesToClose() override
+    {
+        record(QStringLiteral("PageAgreesToClose"));
+        return pageLetsClose;
+    }
 
     // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.
     void complete(const QString &address, const QString &title, int frames = 0);
@@ -62,6 +67,7 @@ public:
     qreal zoom = 1;
     ConnectionSecurity security = ConnectionSecurity::None;
     int downloads = 0; // running
+    bool pageLetsClose = true; // the user leaves the page when it asks before it is closed
     // Runs once while the next document question waits for its answer, as events do for the real engine;
     // it may close the window, which deletes this engine. The question then fails, unless the answer came in
     // the same turn of events as the close (`answerCameWithTheClose`), as the real engine's can.

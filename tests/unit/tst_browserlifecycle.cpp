@@ -164,30 +164,36 @@ private slots:
         QVERIFY(!f.frame->frameToolBar()->isHidden());
     }
 
-    void closingWithDownloadsRunningAsksFirst_data()
+    void closingAsksAboutDownloadsAndThenThePage_data()
     {
         QTest::addColumn<int>("downloads");
         QTest::addColumn<bool>("answer"); // Yes: cancel them and close
+        QTest::addColumn<bool>("pageLetsClose"); // the user leaves a page that asks before it is left
         QTest::addColumn<bool>("throughGoExit"); // else the frame is closed (title bar, Ctrl+Q)
         QTest::addColumn<QString>("question"); // empty: none is asked
         const QString one = QStringLiteral("A download is in progress. Cancel it and close?");
         const QString two = QStringLiteral("2 downloads are in progress. Cancel them and close?");
-        QTest::newRow("none running") << 0 << false << false << QString();
-        QTest::newRow("one, kept open") << 1 << false << false << one;
-        QTest::newRow("two, cancelled") << 2 << true << false << two;
-        QTest::newRow("one, kept open, Go > Exit") << 1 << false << true << one;
-        QTest::newRow("one, cancelled, Go > Exit") << 1 << true << true << one;
+        QTest::newRow("none running") << 0 << false << true << false << QString();
+        QTest::newRow("one, kept open") << 1 << false << true << false << one;
+        QTest::newRow("two, cancelled") << 2 << true << true << false << two;
+        QTest::newRow("one, kept open, Go > Exit") << 1 << false << true << true << one;
+        QTest::newRow("one, cancelled, Go > Exit") << 1 << true << true << true << one;
+        QTest::newRow("the user stays on the page") << 0 << false << false << false << QString();
+        QTest::newRow("the user stays on the page, Go > Exit") << 0 << false << false << true << QString();
+        QTest::newRow("one, Yes, but the user stays on the page") << 1 << true << false << false << one;
     }
 
-    void closingWithDownloadsRunningAsksFirst()
+    void closingAsksAboutDownloadsAndThenThePage()
     {
         QFETCH(int, downloads);
         QFETCH(bool, answer);
+        QFETCH(bool, pageLetsClose);
         QFETCH(bool, throughGoExit);
         QFETCH(QString, question);
         BrowserFixture f;
         f.start();
         f.engine()->downloads = downloads;
+        f.engine()->pageLetsClose = pageLetsClose;
         f.components.messageLog.confirmAnswer = answer;
         QPointer<FakeInetTransfer> inet = f.components.inet;
         QPointer<FakeWebEngine> engine = f.engine();
@@ -198,22 +204,24 @@ private slots:
             f.frame->close();
 
         QCOMPARE(f.components.messageLog.asked, question.isEmpty() ? QStringList() : QStringList {question});
-        const bool closes = question.isEmpty() || answer;
+        // The page is asked once the downloads may go; they are cancelled once the page may go too.
+        const bool pageAsked = question.isEmpty() || answer;
+        QVERIFY(engine);
+        QCOMPARE(engine->calls.contains(QStringLiteral("PageAgreesToClose")), pageAsked);
+        const bool closes = pageAsked && pageLetsClose;
+        QCOMPARE(engine->calls.contains(QStringLiteral("CancelDownloads")), closes && !question.isEmpty());
         if (closes) {
-            // The window goes once events run; what it asked of the engine is still there to read.
-            QVERIFY(engine);
-            QCOMPARE(engine->calls.contains(QStringLiteral("CancelDownloads")), !question.isEmpty());
             QTRY_VERIFY(!f.browser());
             QCOMPARE(f.frame->isVisible(), throughGoExit);
         } else {
-            QVERIFY(engine);
-            QCOMPARE(engine->calls, QStringList());
             QCOMPARE(inet->cancelCount, 0);
             QVERIFY(f.browser()->isVisible());
             QVERIFY(f.frame->isVisible());
             // The window still works: the next close asks again.
+            engine->calls.clear();
             f.frame->close();
-            QCOMPARE(f.components.messageLog.asked.size(), 2);
+            QCOMPARE(f.components.messageLog.asked.size(), question.isEmpty() ? 0 : 2);
+            QCOMPARE(engine->calls.contains(QStringLiteral("PageAgreesToClose")), pageAsked);
         }
     }
 
