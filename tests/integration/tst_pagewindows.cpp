@@ -1,6 +1,7 @@
 // Windows that pages ask for, on the real engine: a link or script that wants a new tab or window opens in
 // the browser's view and keeps its history; a script's window with features becomes a pop-up that talks to
-// its opener and closes when it is done; nothing opens without the user's click.
+// its opener and closes when it is done; nothing opens without the user's click. The context menu's new tab
+// or window opens in the view too.
 
 #include "components/popupwindow.h"
 #include "components/qtwebengine.h"
@@ -12,8 +13,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QWidget>
 #include <memory>
 
@@ -150,6 +154,47 @@ private slots:
         QCOMPARE(label->text(), QString(target).replace(QStringLiteral("//"), QStringLiteral("//joe@")));
         QCOMPARE(label->geometry().bottomLeft(), QPoint(0, view->height() - 1));
         QVERIFY(moveInPageUntil(view, QPoint(30, 400), [&] { return !label->isVisible(); }));
+    }
+
+    void theContextMenusNewTabOrWindowOpensInTheView_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("new tab") << int(QWebEnginePage::OpenLinkInNewTab);
+        QTest::newRow("new window") << int(QWebEnginePage::OpenLinkInNewWindow);
+        QTest::newRow("new background tab") << int(QWebEnginePage::OpenLinkInNewBackgroundTab);
+    }
+
+    void theContextMenusNewTabOrWindowOpensInTheView()
+    {
+        QFETCH(int, action);
+        m_page->server->setPage("/links",
+            "<html><head><title>links</title></head><body style=\"margin:0\">"
+            "<a href=\"/page/linked\" style=\"display:block;height:300px\">the link</a></body></html>");
+        openPage("/page/first", "first");
+        openPage("/links", "links");
+        auto *view = qobject_cast<QWebEngineView *>(m_page->engine->widget());
+        QVERIFY(view);
+
+        // The user opens the link's context menu, as a person does until it shows.
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+        const auto menuOnLink = [&] {
+            const QWebEngineContextMenuRequest *request = view->lastContextMenuRequest();
+            return request && request->linkUrl().path() == QLatin1String("/page/linked");
+        };
+        bool shown = false;
+        for (int i = 0; i < 50 && !shown; ++i) {
+            QTest::mouseClick(target, Qt::RightButton, {}, QPoint(30, 100));
+            shown = QTest::qWaitFor(menuOnLink, 200);
+        }
+        QVERIFY(shown);
+        for (QMenu *menu : view->findChildren<QMenu *>())
+            menu->close();
+        view->page()->triggerAction(QWebEnginePage::WebAction(action));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("linked"), LoadTimeoutMs);
+        QVERIFY(popups().isEmpty());
+        m_page->engine->goBack();
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(), QStringLiteral("links"), LoadTimeoutMs);
     }
 
 private:
