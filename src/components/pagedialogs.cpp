@@ -209,8 +209,10 @@ QDialog *PageDialogs::createDialog(
         dialog->setWindowTitle(QStringLiteral("Leave the page at %1?").arg(originName(origin)));
         buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Leave"));
         buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Stay"));
-        // What the user typed into the page is worth more than one key press.
+        // What the user typed into the page is worth more than one key press. The button with the focus is
+        // the one Return presses.
         buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
+        buttons->button(QDialogButtonBox::Cancel)->setFocus();
     }
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

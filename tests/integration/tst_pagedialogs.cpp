@@ -262,12 +262,16 @@ private slots:
         int leaveQuestions = 0;
         DialogUser user(m_page->window.get(), [&](QDialog *dialog, int) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Leave the page at 127.0.0.1?"));
-            press(dialog, ++leaveQuestions == 1 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+            // Return, the first time: what the user typed is not lost to one key.
+            if (++leaveQuestions == 1)
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            else
+                press(dialog, QDialogButtonBox::Ok);
         });
         QVERIFY(clickInPageUntil(
             m_page->engine->widget(), [&] { return m_page->engine->locationName().startsWith("typed"); }));
 
-        // Stay: the page stays as the user left it, and takes more input.
+        // Stayed: the page stays as the user left it, and takes more input.
         QVERIFY(!m_page->engine->pageAgreesToClose());
         QCOMPARE(user.seen.size(), 1);
         QCOMPARE(m_page->engine->locationName(), QStringLiteral("typed 1"));
