@@ -45,14 +45,27 @@ QString withoutPasswordFrom(const QString &text, qsizetype start)
     return text.left(start) + authorityWithoutPassword(text.mid(start, end - start)) + text.mid(end);
 }
 
+// Where "scheme:" ends at the start of `text` (after any white space), or -1 when the text names no scheme.
+qsizetype schemeEnd(const QString &text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*:"));
+    const QRegularExpressionMatch match = scheme.match(text);
+    return match.hasMatch() ? match.capturedEnd() : -1;
+}
+
+// Where the authority after "scheme://" starts in `text`, or -1 when the text names no such scheme.
+qsizetype authorityStart(const QString &text)
+{
+    const qsizetype end = schemeEnd(text);
+    return end >= 0 && QStringView(text).mid(end).startsWith(u"//") ? end + 2 : -1;
+}
+
 } // namespace
 
 QString addressWithoutPassword(const QString &address)
 {
-    static const QRegularExpression namedAuthority(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QRegularExpressionMatch named = namedAuthority.match(address);
-    if (named.hasMatch())
-        return withoutPasswordFrom(address, named.capturedEnd());
+    if (const qsizetype authority = authorityStart(address); authority >= 0)
+        return withoutPasswordFrom(address, authority);
     // Without "scheme://" the text names a user and password only where the address box would read it so
     // ("joe:secret@host:8080"), not in "mailto:joe@host" or "joe:secret@host" (the scheme "joe").
     if (!address.contains(QLatin1Char('@')) || QUrl::fromUserInput(address.trimmed()).password().isEmpty())
@@ -65,10 +78,9 @@ QString addressWithoutPassword(const QString &address)
 
 QUrl urlFromTypedAddress(const QString &address)
 {
-    static const QRegularExpression namedScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     const QString trimmed = address.trimmed();
     // A guess would turn "http://exa mple.com/" into an address on the host "http".
-    const bool schemeNamed = namedScheme.match(trimmed).hasMatch();
+    const bool schemeNamed = authorityStart(trimmed) >= 0;
     const QUrl url = schemeNamed ? QUrl(trimmed, QUrl::TolerantMode) : QUrl::fromUserInput(trimmed);
     const QString scheme = url.scheme();
     const bool needsHost = scheme == QLatin1String("http") || scheme == QLatin1String("https")
@@ -84,11 +96,10 @@ QUrl urlFromTypedAddress(const QString &address)
 
 QUrl urlFromTypedText(const QString &typed, const QString &searchQuery)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     static const QRegularExpression space(QStringLiteral("\\s"));
     const QString words = typed.simplified();
     const bool searchWords
-        = words.contains(space) && !words.contains(QLatin1Char('.')) && !scheme.match(words).hasMatch();
+        = words.contains(space) && !words.contains(QLatin1Char('.')) && schemeEnd(words) < 0;
     if (!searchWords)
         return urlFromTypedAddress(typed);
     QString query = searchQuery;
