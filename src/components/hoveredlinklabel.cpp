@@ -1,9 +1,8 @@
 #include "components/hoveredlinklabel.h"
 
+#include "components/viewoverlay.h"
 #include "core/webaddress.h"
 
-#include <QEvent>
-#include <QScreen>
 #include <QWebEnginePage>
 
 HoveredLinkLabel::HoveredLinkLabel(QWebEnginePage *page, QWidget *view) : QLabel(view)
@@ -18,7 +17,7 @@ HoveredLinkLabel::HoveredLinkLabel(QWebEnginePage *page, QWidget *view) : QLabel
     // The mouse goes on to the page underneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(page, &QWebEnginePage::linkHovered, this, &HoveredLinkLabel::showAddress);
-    view->installEventFilter(this);
+    new ViewOverlay(this, [this] { placeInCorner(); });
     hide();
 }
 
@@ -35,16 +34,6 @@ void HoveredLinkLabel::showAddress(const QString &address)
     raise();
 }
 
-bool HoveredLinkLabel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && isVisible()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
-        placeInCorner();
-        raise();
-    }
-    return QLabel::eventFilter(watched, event);
-}
-
 void HoveredLinkLabel::placeInCorner()
 {
     // A long address is cut in the middle, where it says least, so that the label keeps to part of the page.
@@ -53,19 +42,6 @@ void HoveredLinkLabel::placeInCorner()
     setText(fontMetrics().elidedText(
         m_address, Qt::ElideMiddle, widest - margins.left() - margins.right() - 2 * frameWidth()));
     adjustSize();
-    const QRect area = shownPartOfView();
+    const QRect area = ViewOverlay::shownPart(parentWidget());
     move(area.left(), area.bottom() + 1 - height());
-}
-
-QRect HoveredLinkLabel::shownPartOfView() const
-{
-    // The window's layout may let the view reach below the window's edge, or the screen's: the corner is the
-    // one the user sees.
-    const QWidget *view = parentWidget();
-    QRect shown = view->rect();
-    for (const QWidget *level = view->parentWidget(); level; level = level->parentWidget())
-        shown &= QRect(view->mapFrom(level, QPoint(0, 0)), level->size());
-    if (const QScreen *screen = view->screen())
-        shown &= QRect(view->mapFromGlobal(screen->geometry().topLeft()), screen->geometry().size());
-    return shown.isEmpty() ? view->rect() : shown;
 }

@@ -12,13 +12,9 @@ class HoveredLinkLabel : public QLabel
 public:
     HoveredLinkLabel(QWebEnginePage *page, QWidget *view);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void showAddress(const QString &address);
     void placeInCorner();
-    QRect shownPartOfView() const;
 
     QString m_address;
 };

@@ -1,6 +1,7 @@
 #include "components/stoppedpagebar.h"
 
-#include <QEvent>
+#include "components/viewoverlay.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +22,7 @@ StoppedPageBar::StoppedPageBar(QWidget *view) : QFrame(view), m_message(new QLab
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_message, 1);
     layout->addWidget(refresh);
-    view->installEventFilter(this);
+    new ViewOverlay(this, [this] { placeOverView(); });
     hide();
 }
 
@@ -31,17 +32,6 @@ void StoppedPageBar::showMessage(const QString &message)
     placeOverView();
     show();
     raise();
-}
-
-bool StoppedPageBar::eventFilter(QObject *watched, QEvent *event)
-{
-    // The engine puts its own widgets into the view as pages come and go: the bar stays above them.
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)
-        && isVisible()) {
-        placeOverView();
-        raise();
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 void StoppedPageBar::placeOverView()

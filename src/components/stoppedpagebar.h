@@ -18,9 +18,6 @@ public:
 signals:
     void refreshClicked();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void placeOverView();
 
