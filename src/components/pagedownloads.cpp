@@ -88,8 +88,10 @@ void PageDownloads::finish(QWebEngineDownloadRequest *download)
         emit progress(100);
         break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
-        // The name was free when the download began: what lies there now is its partial file.
+        // The name was free when the download began: what lies there now is its partial file, under that name
+        // or under the one the engine writes to until the end (kept for a resume after a full disk).
         QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".download"));
         if (download->interruptReason() < FirstNetworkReason)
             emit failed(ErrorNumber::PathFileAccessError,
                 QStringLiteral("Cannot write the file %1: %2.").arg(path, reasonText(download)));

@@ -1,5 +1,5 @@
 // Files a page offers, on the real engine against a local server: where they are saved, the Downloads
-// window's rows, failures (a directory that cannot be written, a lost connection), cancelling,
+// window's rows, failures (a directory that cannot be written, a full disk, a lost connection), cancelling,
 // closing with a download running, a PDF document, and the context menu.
 
 #include "browser/browserwindow.h"
@@ -50,6 +50,31 @@ public:
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
         else
             QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool done() const { return m_done; }
+
+private:
+    QString m_path;
+    bool m_done = false;
+};
+
+// A directory on a file system of its own with room for 16 KiB, less than any download of these tests: a
+// full disk. It needs root (a mount); unmounted when it goes.
+class FullDirectory
+{
+public:
+    explicit FullDirectory(const QString &path) : m_path(path)
+    {
+        m_done = geteuid() == 0
+            && QProcess::execute(QStringLiteral("mount"),
+                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                       QStringLiteral("size=16k"), QStringLiteral("tmpfs"), m_path})
+                == 0;
+    }
+    ~FullDirectory()
+    {
+        if (m_done)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
     }
     bool done() const { return m_done; }
 
@@ -168,6 +193,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("unwritable directory") << "unwritable"
                                               << "/download/report.bin" << ErrorNumber::PathFileAccessError;
+        QTest::newRow("full disk") << "full"
+                                   << "/download/report.bin" << ErrorNumber::PathFileAccessError;
         QTest::newRow("lost connection") << "network"
                                          << "/download-cut/report.bin" << ErrorNumber::TransferFailed;
     }
@@ -185,6 +212,12 @@ private slots:
             if (!unwritable->done())
                 QSKIP("this file system cannot make a directory unwritable for root");
         }
+        std::optional<FullDirectory> full;
+        if (cause == QLatin1String("full")) {
+            full.emplace(w.downloads.path());
+            if (!full->done())
+                QSKIP("a small file system for the downloads needs root");
+        }
         w.enter(path);
         QTRY_COMPARE_WITH_TIMEOUT(w.components->messageLog.shown.size(), 1, LoadTimeoutMs);
 
@@ -192,7 +225,8 @@ private slots:
         QVERIFY2(report.startsWith(QStringLiteral("ctlWebBrowser_FileDownload\r\n%1     ").arg(number)),
             qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("report.bin")), qPrintable(report));
-        QCOMPARE(entriesOf(w.downloads.path()), QStringList());
+        const QStringList left = entriesOf(w.downloads.path());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
         QCOMPARE(w.rows().size(), 1);
         QVERIFY(DownloadWindow::textOf(w.rows().first(), "lblDownloadState").startsWith("Failed: "));
         QVERIFY(!DownloadWindow::button(w.rows().first(), "cmdDownloadOpen")->isEnabled());
