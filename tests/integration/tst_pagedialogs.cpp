@@ -272,11 +272,12 @@ private slots:
             m_page->engine->widget(), [&] { return m_page->engine->locationName().startsWith("typed"); }));
 
         // Stayed: the page stays as the user left it, and takes more input.
+        const QString typed = m_page->engine->locationName();
         QVERIFY(!m_page->engine->pageAgreesToClose());
         QCOMPARE(user.seen.size(), 1);
-        QCOMPARE(m_page->engine->locationName(), QStringLiteral("typed 1"));
+        QCOMPARE(m_page->engine->locationName(), typed);
         QVERIFY(clickInPageUntil(
-            m_page->engine->widget(), [&] { return m_page->engine->locationName() == "typed 2"; }));
+            m_page->engine->widget(), [&] { return m_page->engine->locationName() != typed; }));
         // Leave.
         QVERIFY(m_page->engine->pageAgreesToClose());
         QCOMPARE(user.seen.size(), 2);

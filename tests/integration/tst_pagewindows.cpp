@@ -1,7 +1,7 @@
 // Windows that pages ask for, on the real engine: a link or script that wants a new tab or window opens in
 // the browser's view and keeps its history; a script's window with features becomes a pop-up that talks to
-// its opener and closes when it is done; nothing opens without the user's click. The context menu's new tab
-// or window opens in the view too.
+// its opener, asks for its site's password and closes when it is done; nothing opens without the user's
+// click. The context menu's new tab or window opens in the view too.
 
 #include "components/popupwindow.h"
 #include "components/qtwebengine.h"
@@ -11,10 +11,12 @@
 #include "realenginefactory.h"
 #include "testserver.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -114,6 +116,33 @@ private slots:
         QVERIFY(clickInPageUntil(
             m_page->engine->widget(), [&] { return m_page->engine->locationName().startsWith("clicked"); }));
         QTRY_VERIFY_WITH_TIMEOUT(!popup, LoadTimeoutMs);
+    }
+
+    void aPopUpAsksForItsSitesPassword()
+    {
+        m_page->server->setPage(
+            "/opener", clickablePage("window.open('/login/Shop', 'login', 'width=420,height=320');"));
+        openPage("/opener", "start");
+        // The user answers the log-in dialog once it shows: the page's load waits in it.
+        int asked = 0;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            auto *login = m_page->window->findChild<QDialog *>(QStringLiteral("loginDialog"));
+            if (!login || !login->isVisible())
+                return;
+            ++asked;
+            login->findChild<QLineEdit *>(QStringLiteral("loginUser"))->setText(TestServer::loginUser());
+            login->findChild<QLineEdit *>(QStringLiteral("loginPassword"))
+                ->setText(TestServer::loginPassword());
+            login->accept();
+        });
+        user.start(20);
+
+        QVERIFY(clickInPageUntil(m_page->engine->widget(), [&] { return clickedOnce(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(popups().size(), 1, LoadTimeoutMs);
+        const QPointer<QWidget> popup = popups().value(0);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Welcome to Shop"), LoadTimeoutMs);
+        QCOMPARE(asked, 1);
     }
 
     void aWindowOpenedWithoutAClickOpensNothing()
