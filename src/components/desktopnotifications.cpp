@@ -24,18 +24,24 @@ QString siteOf(const QWebEngineNotification &notification)
 
 } // namespace
 
-DesktopNotifications::DesktopNotifications(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent), m_bus(bus)
+DesktopNotifications::DesktopNotifications(BusConnector connectBus, QObject *parent)
+    : QObject(parent), m_connectBus(std::move(connectBus))
+{ }
+
+QDBusConnection &DesktopNotifications::bus()
 {
-    if (!m_bus.isConnected())
-        return;
-    m_bus.connect(
+    if (m_bus)
+        return *m_bus;
+    m_bus = m_connectBus();
+    if (!m_bus->isConnected())
+        return *m_bus;
+    m_bus->connect(
         Service, Path, Interface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
-    m_bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
+    m_bus->connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
         SLOT(closedOnDesktop(uint, uint)));
     // Most services read markup in the message, in which a page's text must be escaped; those that read none
     // show it as it is, and say so.
-    auto *asked = new QDBusPendingCallWatcher(m_bus.asyncCall(QDBusMessage::createMethodCall(Service, Path,
+    auto *asked = new QDBusPendingCallWatcher(m_bus->asyncCall(QDBusMessage::createMethodCall(Service, Path,
                                                   Interface, QStringLiteral("GetCapabilities"))),
         this);
     connect(asked, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
@@ -44,6 +50,7 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection &bus, QObject *
         if (!reply.isError())
             m_markup = reply.value().contains(QStringLiteral("body-markup"));
     });
+    return *m_bus;
 }
 
 DesktopNotifications::~DesktopNotifications()
@@ -53,9 +60,9 @@ DesktopNotifications::~DesktopNotifications()
         closeOnDesktop(it.key());
 }
 
-void DesktopNotifications::presentFor(QWebEngineProfile *profile, const QDBusConnection &bus)
+void DesktopNotifications::presentFor(QWebEngineProfile *profile, BusConnector connectBus)
 {
-    const QPointer<DesktopNotifications> desktop(new DesktopNotifications(bus, profile));
+    const QPointer<DesktopNotifications> desktop(new DesktopNotifications(std::move(connectBus), profile));
     profile->setNotificationPresenter([desktop](std::unique_ptr<QWebEngineNotification> notification) {
         if (desktop)
             desktop->present(std::move(notification));
@@ -64,7 +71,7 @@ void DesktopNotifications::presentFor(QWebEngineProfile *profile, const QDBusCon
 
 void DesktopNotifications::present(std::unique_ptr<QWebEngineNotification> notification)
 {
-    if (!m_bus.isConnected())
+    if (!bus().isConnected())
         return;
     QWebEngineNotification *sent = notification.release();
     sent->setParent(this);
@@ -88,7 +95,7 @@ void DesktopNotifications::present(std::unique_ptr<QWebEngineNotification> notif
 
     m_pending.append(sent);
     connect(sent, &QWebEngineNotification::closed, this, [this, sent] { closedByPage(sent); });
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, waiting = QPointer<QWebEngineNotification>(sent)](QDBusPendingCallWatcher *call) {
             call->deleteLater();
@@ -140,6 +147,6 @@ void DesktopNotifications::closedOnDesktop(uint id, uint /*reason*/)
 
 void DesktopNotifications::closeOnDesktop(uint id)
 {
-    m_bus.send(
+    bus().send(
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("CloseNotification")) << id);
 }

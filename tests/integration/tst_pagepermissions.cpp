@@ -385,8 +385,8 @@ private slots:
         FakeDesktop desktop(m_busAddress);
         QVERIFY(desktop.start());
         FakeNotificationService &service = desktop.service;
-        DesktopNotifications::presentFor(
-            m_page->profile.get(), QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")));
+        DesktopNotifications::presentFor(m_page->profile.get(),
+            [this] { return QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")); });
 
         // The page shows a notification once allowed to; a click on it says so and closes it, and a
         // notification closed on the desktop is reported.
@@ -427,8 +427,8 @@ private slots:
         FakeDesktop desktop(m_busAddress);
         QVERIFY(desktop.start());
         FakeNotificationService &service = desktop.service;
-        DesktopNotifications::presentFor(
-            m_page->profile.get(), QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")));
+        DesktopNotifications::presentFor(m_page->profile.get(),
+            [this] { return QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")); });
         m_page->server->setPage("/notify",
             "<html><head><title>asking</title></head><body><script>"
             "var events = [];"
