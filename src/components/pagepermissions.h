@@ -21,8 +21,9 @@ class QWidget;
 // location, to use the camera or the microphone, to see the screen, to take over the mouse pointer. The
 // question names the site's host and the feature in plain words, and No is its default. The user's answer
 // holds for that site and feature, in every window, until the program ends; it is never stored. Every
-// request is answered: one the engine withdraws closes its question, and closing the window or leaving the
-// page answers No, without holding that answer for the site. The questions wait in the way the page's own
+// request is answered: one the engine withdraws closes its question (Qt 6.4 reports those; from Qt 6.8 a
+// withdrawn request is simply no longer valid), and closing the window or leaving the page answers No,
+// without holding that answer for the site. The questions wait in the way the page's own
 // dialogs do (PageDialogs), one at a time; requests that come meanwhile wait their turn.
 class PagePermissions : public QObject
 {
