@@ -51,6 +51,9 @@ public:
 
     // A dialog is open: the page's script waits for its answer.
     bool isOpen() const { return !m_open.isNull(); }
+    // The user left a page that had dialogs, and the next page is not shown yet: the page being left is asked
+    // nothing more.
+    bool isLeavingPage() const { return m_leaving; }
 
     // The question the engine asks for a page that wants to be asked before it is left.
     static bool isLeaveQuestion(const QString &message);

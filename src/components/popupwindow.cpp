@@ -3,6 +3,7 @@
 #include "components/certificatequestions.h"
 #include "components/loginprompts.h"
 #include "components/pagedialogs.h"
+#include "components/pagepermissions.h"
 #include "core/webaddress.h"
 
 #include <QGuiApplication>
@@ -42,9 +43,11 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
     // Its own pop-ups become windows of the browser window: they may outlive this one.
     auto *dialogs = new PageDialogs(this);
     m_view->setPage(new BrowserPage(profile, dialogs, window, std::move(openInBrowser), m_view));
-    // A log-in pop-up asks for its site's password, or about its certificate, as the browser window does.
+    // A log-in pop-up asks for its site's password, about its certificate, or for a feature of the computer,
+    // as the browser window does.
     new LoginPrompts(m_view->page(), dialogs, this);
     new CertificateQuestions(m_view->page(), dialogs, this);
+    new PagePermissions(m_view->page(), dialogs, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "components/pagecloserequest.h"
 #include "components/pagedialogs.h"
 #include "components/pagedownloads.h"
+#include "components/pagepermissions.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
 #include "core/apperror.h"
@@ -86,6 +87,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     page->scripts().insert(startPageScript(engineAge()));
     new LoginPrompts(page, m_dialogs, parent);
     new CertificateQuestions(page, m_dialogs, parent);
+    new PagePermissions(page, m_dialogs, parent);
 
     m_runaway = new RunawayPageGuard(
         page, [dialogs = QPointer<PageDialogs>(m_dialogs)] { return dialogs && dialogs->isOpen(); });
