@@ -9,6 +9,7 @@
 #include "browser/favoritesrow.h"
 #include "browser/findbar.h"
 #include "browser/linkpanel.h"
+#include "browser/pagefullscreen.h"
 #include "browser/recenturlmenu.h"
 #include "browser/viewmodes.h"
 #include "browser/webtoolbar.h"
@@ -65,12 +66,18 @@ public:
     BrowserState &state() { return m_state; }
     RecentUrlMenu &history() { return m_history; }
 
+signals:
+    // The page entered full screen (the window shows only the page) or left it (the window is as before).
+    void fullScreenChanged(bool on);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeHostedComponents();
+    // The rows, the view and the find row placed to the window's size.
+    void layOut();
     void connectCommands();
     void chooseMenuItem(const Command &command);
     void goHome();
@@ -101,6 +108,7 @@ private:
     CommandTargets m_commandTargets;
     CommandDispatcher m_dispatcher;
     FindBar m_find;
+    PageFullScreen m_fullScreen;
     BrowserShortcuts m_shortcuts;
     bool m_closed = false;
 };
