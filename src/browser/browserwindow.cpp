@@ -40,6 +40,8 @@ BrowserWindow::BrowserWindow(
           m_desktopTools, m_mailFolders, this, [this] { exitWindow(); }}),
       m_dispatcher(m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
       m_find({this, m_engine, m_textPane}), m_fullScreen(this, m_engine),
+      m_pagePrint({this, state, m_engine, *frame.commonDialog, components.mousePointer(), m_guard,
+          [this](const QString &procedureName, const AppError &error) { ErrMsgProc(procedureName, error); }}),
       m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_fullScreen, m_guard})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));

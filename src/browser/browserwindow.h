@@ -10,6 +10,7 @@
 #include "browser/findbar.h"
 #include "browser/linkpanel.h"
 #include "browser/pagefullscreen.h"
+#include "browser/pageprint.h"
 #include "browser/recenturlmenu.h"
 #include "browser/viewmodes.h"
 #include "browser/webtoolbar.h"
@@ -109,6 +110,7 @@ private:
     CommandDispatcher m_dispatcher;
     FindBar m_find;
     PageFullScreen m_fullScreen;
+    PagePrint m_pagePrint;
     BrowserShortcuts m_shortcuts;
     bool m_closed = false;
 };
