@@ -17,12 +17,14 @@
 
 namespace {
 
-// A player whose button asks for full screen, or leaves it when in it; the page says which it is in.
+// A player with a button that asks for full screen and one that leaves it; the page says which it is in.
+// Each button does one thing, so that clicks repeated until the page reacts cannot undo each other.
 const QByteArray PlayerPage = R"html(<html><head><title>Player</title></head><body style="margin:0">
 <div id="player" style="width:100%;height:100%;background:#246">
-<button id="toggle" style="position:absolute;left:0;top:0;width:200px;height:80px"
-  onclick="document.fullscreenElement ? document.exitFullscreen() : this.parentNode.requestFullscreen()">
-Full screen</button></div>
+<button id="enter" style="position:absolute;left:0;top:0;width:200px;height:80px"
+  onclick="this.parentNode.requestFullscreen()">Full screen</button>
+<button id="leave" style="position:absolute;left:0;top:100px;width:200px;height:80px"
+  onclick="document.exitFullscreen()">Leave</button></div>
 <p id="state">state: normal</p>
 <script>
 document.addEventListener('fullscreenchange', () => {
@@ -101,7 +103,8 @@ private slots:
             QTest::keyClick(w.view()->focusProxy(), Qt::Key_Escape);
             break;
         case Leave::Page:
-            QVERIFY(clickInPageUntil(w.view(), [&w] { return !w.frame->isFullScreen(); }));
+            QVERIFY(clickInPageUntil(
+                w.view(), [&w] { return !w.frame->isFullScreen(); }, QPoint(20, 120)));
             break;
         case Leave::Navigation:
             w.browser()->openAddress(w.server.url(QStringLiteral("/page/Next")).toString());

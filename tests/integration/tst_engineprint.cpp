@@ -20,8 +20,10 @@
 
 namespace {
 
+// Its button asks once, so that clicks repeated until the page reacts ask for one print.
 const QByteArray PrintingPage = R"(<html><head><title>Receipt</title></head><body style="margin:0">
-<button id="print" style="width:200px;height:80px" onclick="window.print(); this.textContent = 'asked'">Print</button>
+<button id="print" style="width:200px;height:80px" onclick="if (!this.dataset.asked) {
+  this.dataset.asked = 1; window.print(); this.textContent = 'Printing went on'; }">Print</button>
 <p>Twelve green bottles hanging on the wall</p>
 </body></html>)";
 
@@ -98,7 +100,7 @@ private slots:
         QVERIFY(w.clickPrint());
         QCOMPARE(w.components->pointer.value(), MousePointer::Default);
         // The page goes on: its script ran on after window.print().
-        QTRY_VERIFY(w.c().ctlWebBrowser->pageText().contains(QLatin1String("asked")));
+        QTRY_VERIFY(w.c().ctlWebBrowser->pageText().contains(QLatin1String("Printing went on")));
         QCOMPARE(finished.size(), 0);
         QVERIFY(!QFileInfo::exists(pdf));
         QCOMPARE(w.components->messageLog.shown, QStringList());
