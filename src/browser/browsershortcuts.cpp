@@ -3,6 +3,7 @@
 #include "browser/addressbar.h"
 #include "browser/commanddispatcher.h"
 #include "browser/findbar.h"
+#include "browser/pagefullscreen.h"
 #include "browser/webtoolbar.h"
 #include "components/untrappedguard.h"
 #include "components/webengine.h"
@@ -62,6 +63,8 @@ void BrowserShortcuts::press(const QString &key)
 
 void BrowserShortcuts::escape()
 {
+    if (m.fullScreen.leave())
+        return;
     if (m.engine.busy() && m.toolbar.button(QStringLiteral("tbrStop"))->isEnabled()) {
         press(QStringLiteral("tbrStop"));
     } else if (m.find.isOpen()) {

@@ -5,6 +5,7 @@
 class AddressBar;
 class CommandDispatcher;
 class FindBar;
+class PageFullScreen;
 class QString;
 class QWidget;
 class UntrappedGuard;
@@ -26,6 +27,7 @@ public:
         AddressBar &addressBar;
         FindBar &find;
         WebEngine &engine;
+        PageFullScreen &fullScreen;
         const UntrappedGuard &guard;
     };
 
@@ -35,7 +37,8 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
-    // Stops a loading page, else closes the find row, else leaves the key to what has the focus.
+    // Leaves full screen, else stops a loading page, else closes the find row, else leaves the key to what
+    // has the focus.
     void escape();
 
 private:

@@ -39,8 +39,10 @@ BrowserWindow::BrowserWindow(
       m_commandTargets({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools,
           m_desktopTools, m_mailFolders, this, [this] { exitWindow(); }}),
       m_dispatcher(m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
-      m_find({this, m_engine, m_textPane}),
-      m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_guard})
+      m_find({this, m_engine, m_textPane}), m_fullScreen(this, m_engine),
+      m_pagePrint({this, state, m_engine, *frame.commonDialog, components.mousePointer(), m_guard,
+          [this](const QString &procedureName, const AppError &error) { ErrMsgProc(procedureName, error); }}),
+      m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_fullScreen, m_guard})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
     setWindowTitle(AppInfo::title());
@@ -97,6 +99,11 @@ void BrowserWindow::connectCommands()
         [this](const Command &command) { m_guard.run([this, &command] { chooseMenuItem(command); }); });
     connect(&m_menus, &BrowserMenus::optionsOpened, this,
         [this] { m_guard.run([this] { m_layout.optionsMenuOpened(); }); });
+    connect(&m_fullScreen, &PageFullScreen::changed, this, [this](bool on) {
+        emit fullScreenChanged(on);
+        if (!on)
+            m_guard.run([this] { layOut(); });
+    });
     connect(&m_history, &RecentUrlMenu::chosen, this, [this](const QString &address) {
         m_addressBar.setEditText(address);
         m_addressBar.setFocus();
@@ -216,6 +223,14 @@ void BrowserWindow::closeEvent(QCloseEvent *event)
 void BrowserWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_fullScreen.isOn())
+        m_fullScreen.fill();
+    else
+        layOut();
+}
+
+void BrowserWindow::layOut()
+{
     m_layout.stackTopRows();
     m_layout.resize();
     m_find.place();

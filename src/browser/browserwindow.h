@@ -9,6 +9,8 @@
 #include "browser/favoritesrow.h"
 #include "browser/findbar.h"
 #include "browser/linkpanel.h"
+#include "browser/pagefullscreen.h"
+#include "browser/pageprint.h"
 #include "browser/recenturlmenu.h"
 #include "browser/viewmodes.h"
 #include "browser/webtoolbar.h"
@@ -65,12 +67,18 @@ public:
     BrowserState &state() { return m_state; }
     RecentUrlMenu &history() { return m_history; }
 
+signals:
+    // The page entered full screen (the window shows only the page) or left it (the window is as before).
+    void fullScreenChanged(bool on);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeHostedComponents();
+    // The rows, the view and the find row placed to the window's size.
+    void layOut();
     void connectCommands();
     void chooseMenuItem(const Command &command);
     void goHome();
@@ -101,6 +109,8 @@ private:
     CommandTargets m_commandTargets;
     CommandDispatcher m_dispatcher;
     FindBar m_find;
+    PageFullScreen m_fullScreen;
+    PagePrint m_pagePrint;
     BrowserShortcuts m_shortcuts;
     bool m_closed = false;
     bool m_askingToClose = false; // the downloads question or the page's own is open

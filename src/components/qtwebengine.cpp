@@ -12,13 +12,18 @@
 #include "components/stoppedpagebar.h"
 #include "core/apperror.h"
 #include "core/webaddress.h"
+#include "store/atomicfile.h"
 
+#include <QAction>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QPrinter>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -146,6 +151,91 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     page->action(QWebEnginePage::SavePage)->setVisible(false);
+
+    page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    connect(page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        request.accept();
+        setFullScreen(request.toggleOn());
+    });
+    // Qt 6.8 reports a frame's window.print() as printRequestedByFrame; the main frame's still comes here.
+    connect(m_view, &QWebEngineView::printRequested, this, &WebEngine::printRequested);
+    connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+        m_printing = false;
+        emit printFinished(ok, ok ? 0 : ErrorNumber::DeviceIoError,
+            ok ? QString() : QStringLiteral("The printer could not be opened, or it reported an error."));
+    });
+    offerPrintInContextMenu();
+}
+
+void QtWebEngine::offerPrintInContextMenu()
+{
+    auto *printPage = new QAction(QStringLiteral("&Print page..."), m_view);
+    printPage->setObjectName(QStringLiteral("PrintPage"));
+    connect(printPage, &QAction::triggered, this, &WebEngine::printRequested);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this, printPage](const QPoint &position) {
+        QMenu *menu = m_view->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(printPage);
+        menu->popup(m_view->mapToGlobal(position));
+    });
+}
+
+void QtWebEngine::setFullScreen(bool on)
+{
+    if (m_fullScreen == on)
+        return;
+    m_fullScreen = on;
+    emit fullScreenChanged(on);
+}
+
+void QtWebEngine::exitFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+    // The page's own answer may never come (its renderer has ended): the window leaves full screen anyway.
+    setFullScreen(false);
+}
+
+void QtWebEngine::print(QPrinter *printer)
+{
+    if (!printer)
+        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
+    if (m_printing)
+        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page is already being printed."));
+    m_printing = true;
+    // The engine's print draws each page as a picture; a PDF file gets the engine's own document instead,
+    // whose text stays text.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const QPointer<QtWebEngine> self(this);
+        m_view->page()->printToPdf(
+            [self, path = printer->outputFileName()](const QByteArray &pdf) {
+                if (self)
+                    self->pdfPrinted(path, pdf);
+            },
+            printer->pageLayout(), printer->pageRanges());
+    } else {
+        m_view->print(printer);
+    }
+}
+
+void QtWebEngine::pdfPrinted(const QString &path, const QByteArray &pdf)
+{
+    m_printing = false;
+    if (pdf.isEmpty()) {
+        emit printFinished(false, ErrorNumber::DeviceIoError,
+            QStringLiteral("The page could not be laid out for printing."));
+        return;
+    }
+    try {
+        writeFileAtomically(path, pdf);
+    } catch (const AppError &error) {
+        emit printFinished(false, error.number(), error.description());
+        return;
+    }
+    emit printFinished(true, 0, QString());
 }
 
 void QtWebEngine::reportLater(void (WebEngine::*event)())
@@ -177,6 +267,7 @@ void QtWebEngine::setRunawayTimeLimit(int milliseconds)
 void QtWebEngine::rendererEnded(int status, int exitCode)
 {
     m_rendererGone = true;
+    exitFullScreen();
     QString how;
     switch (m_runaway->rendererEnded()) {
     case RunawayPageGuard::End::MadeAgain:

@@ -51,6 +51,9 @@ public:
     void cancelDownloads() override;
     bool pageAgreesToClose() override;
 
+    void exitFullScreen() override;
+    void print(QPrinter *printer) override;
+
     // The Chromium versions of the engine the program runs on.
     static EngineAge engineAge();
 
@@ -63,6 +66,9 @@ private:
     void load(const QString &address);
     void rendererEnded(int status, int exitCode);
     void leavePage();
+    void setFullScreen(bool on);
+    void offerPrintInContextMenu();
+    void pdfPrinted(const QString &path, const QByteArray &pdf);
     // Sends an event once the call under way has returned, after the events already waiting.
     void reportLater(void (WebEngine::*event)());
     // Sends an event now, or after those still waiting.
@@ -79,6 +85,8 @@ private:
     QUrl m_requested; // the address last asked for
     EngineSettings m_settings;
     bool m_busy = false;
+    bool m_fullScreen = false;
+    bool m_printing = false;
     bool m_reportedSinceLoadStart = true;
     int m_reportsWaiting = 0; // events sent later that have not gone yet
     // How long the document operations wait for the engine's answer.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 // The embedded web browser engine as the browser window uses it. Operations return at once; the two events
@@ -63,6 +64,13 @@ public:
     // False when the user stays on the page.
     virtual bool pageAgreesToClose() = 0;
 
+    // Asks the page to leave full screen; fullScreenChanged(false) follows. Nothing happens outside it.
+    virtual void exitFullScreen() = 0;
+    // Prints the page with its own layout; printFinished follows. The printer must live until then. A PDF
+    // file as the printer's output is written whole or not at all. Throws while a print of this page is still
+    // running.
+    virtual void print(QPrinter *printer) = 0;
+
 signals:
     // The answer to findText: the occurrence moved to (from 1) and how many there are (0: none).
     void findFinished(int activeMatch, int matches);
@@ -78,4 +86,11 @@ signals:
     void downloadProgress(int percent);
     // The main frame started to load another page, or the same one again.
     void navigationStarted();
+    // The page wants to fill the screen (on), or leaves it: by its own wish, at exitFullScreen, when it is
+    // navigated away from or when its renderer ends.
+    void fullScreenChanged(bool on);
+    // The page asked to be printed (its script's window.print()), or the user did from its context menu.
+    void printRequested();
+    // The print started by print() ended: printed, or not, with the error as the window reports it.
+    void printFinished(bool ok, int errorNumber, const QString &description);
 };

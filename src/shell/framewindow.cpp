@@ -110,9 +110,12 @@ void FrameWindow::showBrowserWindow(const QString &startAddress)
     subWindow->setWindowIcon(Icons::application());
     m_browserSubWindow = subWindow;
     connect(subWindow, &QObject::destroyed, this, [this] {
+        m_fullScreen.leave();
         if (!m_ending)
             showFrameMenus();
     });
+    connect(browser, &BrowserWindow::fullScreenChanged, this,
+        [this, subWindow](bool on) { on ? m_fullScreen.enter(subWindow) : m_fullScreen.leave(); });
     showBrowserMenus();
     browser->load([subWindow] { subWindow->showMaximized(); }, startAddress);
 }

@@ -2,6 +2,7 @@
 
 #include "browser/browserstate.h"
 #include "components/untrappedguard.h"
+#include "shell/framefullscreen.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QMenu *m_fileMenu = nullptr;
     QPointer<QMdiSubWindow> m_browserSubWindow;
+    FrameFullScreen m_fullScreen {*this};
     bool m_ending = false;
     bool m_leftForAnotherProgram = false;
 };

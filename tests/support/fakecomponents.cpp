@@ -29,6 +29,27 @@ void FakeWebEngine::navigate(const QString &address)
     record(QStringLiteral("Navigate ") + address);
 }
 
+void FakeWebEngine::exitFullScreen()
+{
+    record(QStringLiteral("ExitFullScreen"));
+    setFullScreen(false);
+}
+
+void FakeWebEngine::print(QPrinter *printer)
+{
+    record(QStringLiteral("Print"));
+    failIfAsked(QStringLiteral("Print"));
+    printedOn = printer;
+}
+
+void FakeWebEngine::setFullScreen(bool on)
+{
+    if (fullScreen == on)
+        return;
+    fullScreen = on;
+    emit fullScreenChanged(on);
+}
+
 void FakeWebEngine::setFocus()
 {
     record(QStringLiteral("SetFocus"));

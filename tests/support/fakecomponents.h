@@ -51,6 +51,12 @@ public:
         record(QStringLiteral("PageAgreesToClose"));
         return pageLetsClose;
     }
+    // Leaves full screen at once, as the page does when asked.
+    void exitFullScreen() override;
+    void print(QPrinter *printer) override;
+
+    // The page asks to fill the screen, or leaves it.
+    void setFullScreen(bool on);
 
     // Completes a navigation as the engine does: the address changes, then NavigateComplete2 once per frame.
     void complete(const QString &address, const QString &title, int frames = 0);
@@ -68,6 +74,8 @@ public:
     ConnectionSecurity security = ConnectionSecurity::None;
     int downloads = 0; // running
     bool pageLetsClose = true; // the user leaves the page when it asks before it is closed
+    bool fullScreen = false;
+    QPrinter *printedOn = nullptr; // by the last print()
     // Runs once while the next document question waits for its answer, as events do for the real engine;
     // it may close the window, which deletes this engine. The question then fails, unless the answer came in
     // the same turn of events as the close (`answerCameWithTheClose`), as the real engine's can.

@@ -1,0 +1,84 @@
+#include "browser/pagefullscreen.h"
+
+#include "components/webengine.h"
+
+#include <QLabel>
+#include <QWidget>
+
+PageFullScreen::PageFullScreen(QWidget *window, WebEngine &engine)
+    : QObject(window), m_window(window), m_engine(engine), m_notice(new QLabel(engine.widget()))
+{
+    m_notice->setObjectName(QStringLiteral("lblFullScreen"));
+    m_notice->setText(QStringLiteral("Press Esc to leave full screen"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMargin(12);
+    m_notice->setAutoFillBackground(true);
+    QPalette colours = m_notice->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
+    m_notice->setPalette(colours);
+    m_notice->hide();
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(NoticeShownMs);
+    connect(&m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    connect(&engine, &WebEngine::fullScreenChanged, this, [this](bool on) {
+        if (on == m_on)
+            return;
+        on ? enter() : restore();
+        emit changed(on);
+    });
+}
+
+void PageFullScreen::enter()
+{
+    m_on = true;
+    QWidget *view = m_engine.widget();
+    m_hidden.clear();
+    for (QWidget *control : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != view && !control->isWindow() && !control->isHidden()) {
+            m_hidden.append(control);
+            control->hide();
+        }
+    }
+    m_viewGeometry = view->geometry();
+    m_viewWasHidden = view->isHidden();
+    view->show();
+    fill();
+    m_notice->adjustSize();
+    m_notice->move((view->width() - m_notice->width()) / 2, 0);
+    m_notice->show();
+    m_notice->raise();
+    m_noticeTimer.start();
+    view->setFocus();
+}
+
+void PageFullScreen::restore()
+{
+    m_on = false;
+    m_noticeTimer.stop();
+    m_notice->hide();
+    m_engine.widget()->setGeometry(m_viewGeometry);
+    m_engine.widget()->setHidden(m_viewWasHidden);
+    for (const QPointer<QWidget> &control : std::as_const(m_hidden)) {
+        if (control)
+            control->show();
+    }
+    m_hidden.clear();
+}
+
+void PageFullScreen::fill()
+{
+    if (!m_on)
+        return;
+    QWidget *view = m_engine.widget();
+    view->setGeometry(m_window->rect());
+    m_notice->move((view->width() - m_notice->width()) / 2, 0);
+}
+
+bool PageFullScreen::leave()
+{
+    if (!m_on)
+        return false;
+    m_engine.exitFullScreen();
+    return true;
+}

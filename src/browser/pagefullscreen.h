@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+class QLabel;
+class QWidget;
+class WebEngine;
+
+// The page in full screen, inside the browser window: the engine's view alone over the whole window, with a
+// short notice on how to leave. Leaving shows again exactly the controls that were shown, and puts the view
+// back where it was.
+class PageFullScreen : public QObject
+{
+    Q_OBJECT
+public:
+    // How long the notice stays over the page.
+    static constexpr int NoticeShownMs = 4000;
+
+    PageFullScreen(QWidget *window, WebEngine &engine);
+
+    bool isOn() const { return m_on; }
+    // Keeps the view over the whole window while the window changes size.
+    void fill();
+    // Asks the page to leave full screen; false when it is not in it.
+    bool leave();
+
+signals:
+    // After the window has entered full screen or left it.
+    void changed(bool on);
+
+private:
+    void enter();
+    void restore();
+
+    QWidget *m_window;
+    WebEngine &m_engine;
+    QLabel *m_notice;
+    QTimer m_noticeTimer;
+    QList<QPointer<QWidget>> m_hidden; // the controls that were shown when full screen began
+    QRect m_viewGeometry;
+    bool m_viewWasHidden = false; // the text view was shown
+    bool m_on = false;
+};
