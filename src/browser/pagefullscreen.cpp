@@ -1,5 +1,6 @@
 #include "browser/pagefullscreen.h"
 
+#include "components/viewoverlay.h"
 #include "components/webengine.h"
 
 #include <QLabel>
@@ -18,6 +19,7 @@ PageFullScreen::PageFullScreen(QWidget *window, WebEngine &engine)
     colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
     m_notice->setPalette(colours);
     m_notice->hide();
+    new ViewOverlay(m_notice, [this] { placeNotice(); });
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(NoticeShownMs);
     connect(&m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
@@ -45,7 +47,7 @@ void PageFullScreen::enter()
     view->show();
     fill();
     m_notice->adjustSize();
-    m_notice->move((view->width() - m_notice->width()) / 2, 0);
+    placeNotice();
     m_notice->show();
     m_notice->raise();
     m_noticeTimer.start();
@@ -72,7 +74,12 @@ void PageFullScreen::fill()
         return;
     QWidget *view = m_engine.widget();
     view->setGeometry(m_window->rect());
-    m_notice->move((view->width() - m_notice->width()) / 2, 0);
+    placeNotice();
+}
+
+void PageFullScreen::placeNotice()
+{
+    m_notice->move((m_engine.widget()->width() - m_notice->width()) / 2, 0);
 }
 
 bool PageFullScreen::leave()

@@ -35,6 +35,8 @@ signals:
 private:
     void enter();
     void restore();
+    // At the middle of the top edge, above the engine's own widgets in the view.
+    void placeNotice();
 
     QWidget *m_window;
     WebEngine &m_engine;
