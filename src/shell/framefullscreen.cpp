@@ -33,6 +33,14 @@ void FrameFullScreen::enter(QMdiSubWindow *browserWindow)
     m_frame.setWindowState(m_state | Qt::WindowFullScreen);
 }
 
+void FrameFullScreen::leaveWithoutBrowserWindow()
+{
+    // Told from the window's destroyed(): a QPointer to it is not cleared yet, and reading it would take the
+    // half-deleted widget for a QMdiSubWindow.
+    m_browserWindow.clear();
+    leave();
+}
+
 void FrameFullScreen::leave()
 {
     if (!m_on)

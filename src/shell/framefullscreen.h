@@ -18,6 +18,8 @@ public:
 
     void enter(QMdiSubWindow *browserWindow);
     void leave();
+    // Leaves as the browser window goes: the frame is given back, the window being deleted is not touched.
+    void leaveWithoutBrowserWindow();
     bool isOn() const { return m_on; }
 
 private:

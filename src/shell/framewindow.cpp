@@ -110,7 +110,7 @@ void FrameWindow::showBrowserWindow(const QString &startAddress)
     subWindow->setWindowIcon(Icons::application());
     m_browserSubWindow = subWindow;
     connect(subWindow, &QObject::destroyed, this, [this] {
-        m_fullScreen.leave();
+        m_fullScreen.leaveWithoutBrowserWindow();
         if (!m_ending)
             showFrameMenus();
     });
