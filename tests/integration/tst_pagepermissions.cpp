@@ -381,12 +381,9 @@ private slots:
 
     void notificationsOfAllowedSitesReachTheDesktop()
     {
-        QVERIFY(startSessionBus());
-        FakeDesktop desktop(m_busAddress);
-        QVERIFY(desktop.start());
-        FakeNotificationService &service = desktop.service;
-        DesktopNotifications::presentFor(m_page->profile.get(),
-            [this] { return QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")); });
+        const std::unique_ptr<FakeDesktop> desktop = desktopWithNotifications();
+        QVERIFY(desktop);
+        FakeNotificationService &service = desktop->service;
 
         // The page shows a notification once allowed to; a click on it says so and closes it, and a
         // notification closed on the desktop is reported.
@@ -423,12 +420,9 @@ private slots:
 
     void aNotificationClosedOnTheDesktopIsReportedAndNoServiceIsNoError()
     {
-        QVERIFY(startSessionBus());
-        FakeDesktop desktop(m_busAddress);
-        QVERIFY(desktop.start());
-        FakeNotificationService &service = desktop.service;
-        DesktopNotifications::presentFor(m_page->profile.get(),
-            [this] { return QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")); });
+        const std::unique_ptr<FakeDesktop> desktop = desktopWithNotifications();
+        QVERIFY(desktop);
+        FakeNotificationService &service = desktop->service;
         m_page->server->setPage("/notify",
             "<html><head><title>asking</title></head><body><script>"
             "var events = [];"
@@ -448,7 +442,7 @@ private slots:
             m_page->engine->locationName(), QStringLiteral("granted, closed first"), LoadTimeoutMs);
 
         // With the service gone the next notification goes nowhere, and the page and the window go on.
-        desktop.stop();
+        desktop->stop();
         QVERIFY(clickInPageUntil(m_page->engine->widget(),
             [&] { return m_page->engine->locationName().endsWith(QStringLiteral("clicked")); }));
         m_page->engine->navigate(m_page->server->url("/page/after").toString());
@@ -457,6 +451,19 @@ private slots:
     }
 
 private:
+    // A notification service on the test's own session bus, which the page's notifications go to.
+    std::unique_ptr<FakeDesktop> desktopWithNotifications()
+    {
+        if (!startSessionBus())
+            return nullptr;
+        auto desktop = std::make_unique<FakeDesktop>(m_busAddress);
+        if (!desktop->start())
+            return nullptr;
+        DesktopNotifications::presentFor(m_page->profile.get(),
+            [this] { return QDBusConnection::connectToBus(m_busAddress, QStringLiteral("browser")); });
+        return desktop;
+    }
+
     // A session bus of the test's own, started once.
     bool startSessionBus()
     {
