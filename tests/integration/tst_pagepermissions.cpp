@@ -315,9 +315,9 @@ private slots:
             "function done(answer) { answers.push(answer); if (answers.length === 2)"
             "  document.title = answers.sort().join(' '); }"
             "Notification.requestPermission().then(function (p) { done('notifications ' + p); });"
-            "navigator.geolocation.getCurrentPosition(function () { done('location granted'); },"
-            "  function (e) { done(e.code === e.PERMISSION_DENIED ? 'location denied' : 'location granted'); "
-            "});"
+            "navigator.mediaDevices.getUserMedia({video: true}).then(function () { done('camera granted'); },"
+            "  function (e) { done(e.name === 'NotAllowedError' ? 'camera denied' : 'camera error ' + "
+            "e.name); });"
             "</script></body></html>");
         QuestionUser user(m_page->window.get(), [](QMessageBox *question, int) {
             const bool notifications = question->text().contains(QStringLiteral("notifications"));
@@ -325,7 +325,7 @@ private slots:
         });
         m_page->engine->navigate(m_page->server->url("/both").toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_page->engine->locationName(),
-            QStringLiteral("location denied notifications granted"), LoadTimeoutMs);
+            QStringLiteral("camera denied notifications granted"), LoadTimeoutMs);
         QCOMPARE(user.seen.size(), 2);
     }
 
