@@ -364,12 +364,15 @@ private slots:
         engine->navigate(address);
         if (how == QLatin1String("leave")) {
             QTRY_COMPARE_WITH_TIMEOUT(engine->locationName(), QStringLiteral("away"), LoadTimeoutMs);
+            // The page runs until the next one replaces it, so it may ask once more in the meantime: whatever
+            // it asked goes with it.
             QTRY_VERIFY(!shown);
+            QVERIFY(!user.seen.isEmpty());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!window, LoadTimeoutMs);
             QVERIFY(!shown);
+            QCOMPARE(user.seen.size(), 1);
         }
-        QCOMPARE(user.seen.size(), 1);
 
         // The site is asked again, and the next answer holds.
         OtherWindow other;

@@ -1,5 +1,7 @@
 #include "realenginewindow.h"
 
+#include "components/qtwebengine.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QTest>
@@ -13,7 +15,10 @@ bool RealEngineWindow::start()
     frame = std::make_unique<FrameWindow>(*components, [] {});
     frame->load();
     frame->show();
-    return QTest::qWaitForWindowExposed(frame.get()) && waitForCaption(QStringLiteral("Home"));
+    // Qt 6.8's engine names the page before its load has ended: a test that went on at the title alone would
+    // take the end of the home page's load for the end of its own.
+    return QTest::qWaitForWindowExposed(frame.get()) && waitForCaption(QStringLiteral("Home"))
+        && QTest::qWaitFor([this] { return !components->engine->busy(); }, LoadTimeoutMs);
 }
 
 bool RealEngineWindow::waitForCaption(const QString &title, int timeoutMs) const

@@ -21,8 +21,8 @@ struct RealEngineWindow
     std::unique_ptr<FrameWindow> frame;
     QString downloadDirectory = QDir::tempPath();
 
-    // Starts the server, then the program, and waits until the home page's title is the caption. False when
-    // any of it fails.
+    // Starts the server, then the program, and waits until the home page's title is the caption and its load
+    // has ended. False when any of it fails.
     bool start();
     bool waitForCaption(const QString &caption, int timeoutMs = LoadTimeoutMs) const;
 
