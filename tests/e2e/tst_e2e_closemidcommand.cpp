@@ -331,15 +331,6 @@ void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCle
 void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly()
 {
     QFETCH(LongCommand, command);
-    // The capture's save dialog sometimes shows and never takes a key typed into it, for twenty seconds and
-    // more, and so do the sanitizer-built program's save and print dialogs for the text (the keyboard focus
-    // never reaches them); the save text and print rows show the close during a dialog's command where the
-    // dialog does take keys.
-    if (command == LongCommand::Capture)
-        QSKIP("the capture's save dialog does not always take typing");
-    if ((command == LongCommand::SaveText || command == LongCommand::Print)
-        && qEnvironmentVariableIsSet("TARNWICK_SANITIZED_PROGRAM"))
-        QSKIP("the sanitizer-built program's save and print dialogs do not always take keys");
     if (command == LongCommand::FavoritesAdd)
         putFile(favorites(), manyFavorites());
     if (command == LongCommand::MailWait) {

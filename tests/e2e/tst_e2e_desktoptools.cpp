@@ -169,8 +169,9 @@ void tst_E2eDesktopTools::cleanup()
 
 QStringList tst_E2eDesktopTools::otherWindows(const QString &exactTitle)
 {
-    QStringList arguments {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-        QString::number(m_browser->processTree().value(0))};
+    // Every criterion must hold: xdotool's default takes a window that meets any one of them.
+    QStringList arguments {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--pid"), QString::number(m_browser->processTree().value(0))};
     if (!exactTitle.isEmpty())
         arguments << QStringLiteral("--name")
                   << QLatin1Char('^') + QRegularExpression::escape(exactTitle) + QLatin1Char('$');

@@ -573,9 +573,11 @@ QString BrowserProcess::waitForOtherWindow(const QString &title, const QStringLi
         [&] {
             if (!isRunning())
                 return true;
+            // Without --all, xdotool takes a window meeting any one criterion: every window of the program
+            // (a menu still closing) would do.
             const auto windows = runTool(kXdotool,
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(m_pid), QStringLiteral("--name"), title});
+                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(m_pid), QStringLiteral("--name"), title});
             const QStringList ids = windows.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             for (const QString &id : ids) {
                 if (id != m_windowId && !known.contains(id))
