@@ -25,7 +25,6 @@ constexpr int ProgressShownAfterMs = 500;
 
 QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new LiteralTextView(parent))
 {
-    m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
