@@ -207,6 +207,14 @@ qsizetype LiteralTextView::lastVisibleRow() const
     return rows.isEmpty() ? firstVisibleRow() : rows.last().index;
 }
 
+bool LiteralTextView::isInSight(qsizetype position) const
+{
+    const qsizetype index = m_rows.indexOf(position);
+    const QList<Shown> rows = rowsInSight();
+    return std::any_of(rows.cbegin(), rows.cend(),
+        [&](const Shown &row) { return row.index == index && row.top + row.height <= viewport()->height(); });
+}
+
 qsizetype LiteralTextView::topRowShowingLast(qsizetype index) const
 {
     if (index <= 0)
@@ -233,10 +241,8 @@ void LiteralTextView::ensureVisible(qsizetype position)
         bar->setValue(int(index));
         return;
     }
-    for (const Shown &row : rowsInSight()) {
-        if (row.index == index && row.top + row.height <= viewport()->height())
-            return;
-    }
+    if (isInSight(position))
+        return;
     bar->setValue(int(std::max(topRowShowingLast(index), qsizetype(bar->value()))));
 }
 

@@ -46,6 +46,8 @@ public:
     // The display rows wholly or partly in sight.
     qsizetype firstVisibleRow() const;
     qsizetype lastVisibleRow() const;
+    // Whether the row that holds `position` is wholly in sight.
+    bool isInSight(qsizetype position) const;
 
     // The selection, as positions in the text: the anchor stays where it is when the selection is extended.
     void setSelection(qsizetype anchor, qsizetype position);

@@ -272,14 +272,8 @@ void TestTextPane::findSelectsTheMatchAndScrollsItIntoSight()
         QCOMPARE(match.position, step.at);
         QCOMPARE(match.number, step.number);
         QCOMPARE(p.view()->selectedParagraphs().toLower(), step.needle.toLower());
-        const qsizetype row = [&] {
-            for (qsizetype i = p.view()->firstVisibleRow(); i <= p.view()->lastVisibleRow(); ++i) {
-                if (text.indexOf(p.view()->rowText(i), step.at - 30) <= step.at + 30)
-                    return i;
-            }
-            return qsizetype(-1);
-        }();
-        QVERIFY2(row >= 0, qPrintable(step.needle));
+        QVERIFY2(p.view()->isInSight(step.at), qPrintable(step.needle));
+        QVERIFY2(p.view()->isInSight(step.at + step.needle.size()), qPrintable(step.needle));
     }
     // The last one went over a cut of the view: both rows are in sight.
     bool bothInSight = false;
@@ -327,7 +321,12 @@ void TestTextPane::aTextOfLineBreaksAloneScrollsToItsEnd()
 {
     Pane p;
     constexpr int Breaks = 3 * LiteralTextView::LaterSlice;
+    // Given its text while hidden, as the window does, and sized again when it shows.
+    p.view()->hide();
     p.pane.setText(QString(Breaks, u'\n') + QStringLiteral("end"));
+    p.waitUntilShownWhole();
+    p.view()->resize(500, 300);
+    p.view()->show();
     p.pane.setFocus();
     QTRY_VERIFY(p.view()->hasFocus());
 
@@ -335,6 +334,7 @@ void TestTextPane::aTextOfLineBreaksAloneScrollsToItsEnd()
     QVERIFY(!p.view()->isLoading());
     QCOMPARE(p.view()->rowCount(), Breaks + 1);
     QCOMPARE(p.view()->lastVisibleRow(), Breaks);
+    QVERIFY(p.view()->isInSight(Breaks));
     QCOMPARE(p.view()->verticalScrollBar()->value(), p.view()->verticalScrollBar()->maximum());
     QTest::keyClick(p.view(), Qt::Key_PageUp, Qt::ShiftModifier);
     const qsizetype selected = p.view()->selectedParagraphs().size();
