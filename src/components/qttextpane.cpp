@@ -33,9 +33,9 @@ QWidget *QtTextPane::widget()
     return m_edit;
 }
 
-void QtTextPane::setText(const QString &text)
+void QtTextPane::setText(QString text)
 {
-    m_paragraphs = normalizeLineBreaks(text);
+    m_paragraphs = normalizeLineBreaks(std::move(text));
     m_edit->setParagraphs(m_paragraphs);
 }
 
