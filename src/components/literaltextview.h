@@ -1,56 +1,118 @@
 #pragma once
 
+#include "components/textrows.h"
 #include "core/textsearch.h"
 
-#include <QList>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QKeySequence>
 #include <QString>
 #include <QTimer>
 
-// A read-only view of a text of any length, as its literal characters. A long text shows its start at once
-// and the rest follows in slices while events run, so the window never waits for the whole text to be laid
-// out. A line longer than a display row is cut into rows of the view only: the selection, its copy and the
+#include <memory>
+#include <optional>
+
+class QTextLayout;
+
+// A read-only view of a text of any length, as its literal characters. It shares the text it is given and
+// keeps only an index of its display rows: it lays out and paints the rows in sight, nothing else, so a text
+// costs the view little more than the text itself. A long text shows its start at once while the rest of its
+// rows are indexed in slices with events running. A paragraph longer than RowLimit characters is cut into
+// rows of the view only, and a row wider than the view wraps at its width: the selection, its copy and the
 // text given back keep the characters exactly as they were given.
-class LiteralTextView : public QPlainTextEdit
+class LiteralTextView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    // Characters a display row holds at most, and those shown at once and in each later slice.
-    static constexpr qsizetype RowLimit = 1000;
-    static constexpr qsizetype FirstSlice = 32 * 1024;
-    static constexpr qsizetype LaterSlice = 256 * 1024;
-    // Characters after which a row break also ends a block of the view's document; the rows of one block are
-    // cut by line separators.
-    static constexpr qsizetype BlockLimit = 2048;
+    static constexpr qsizetype RowLimit = TextRows::RowLimit;
+    // Characters whose rows are indexed at once, and in each later slice.
+    static constexpr qsizetype FirstSlice = 64 * 1024;
+    static constexpr qsizetype LaterSlice = 1024 * 1024;
 
     explicit LiteralTextView(QWidget *parent = nullptr);
+    ~LiteralTextView() override;
 
     // The text with '\n' between paragraphs and no other line break.
     void setParagraphs(const QString &paragraphs);
     // The selected characters of the text as given; empty when nothing is selected.
     QString selectedParagraphs() const;
-    // Selects the occurrence TextPane::find names; what is not shown yet is shown first.
+    // Selects the occurrence TextPane::find names and scrolls it into sight.
     TextMatch find(const QString &text, bool again, bool backward);
-    // Whether part of the text is still to be shown.
-    bool isLoading() const { return m_shownUpTo < m_rows.size(); }
+    // Whether rows of the text are still to be indexed.
+    bool isLoading() const { return !m_rows.isComplete(); }
+
+    // The display rows known so far, and the characters of one of them.
+    qsizetype rowCount() const { return m_rows.count(); }
+    QString rowText(qsizetype row) const;
+    // The display rows wholly or partly in sight.
+    qsizetype firstVisibleRow() const;
+    qsizetype lastVisibleRow() const;
+    // Whether the row that holds `position` is wholly in sight.
+    bool isInSight(qsizetype position) const;
+
+    // The selection, as positions in the text: the anchor stays where it is when the selection is extended.
+    void setSelection(qsizetype anchor, qsizetype position);
+    qsizetype cursorPosition() const { return m_position; }
+    qsizetype selectionStart() const { return std::min(m_anchor, m_position); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_position); }
+    bool hasSelection() const { return m_anchor != m_position; }
+
+public slots:
+    void copy() const;
+    void selectAll();
 
 protected:
-    QMimeData *createMimeDataFromSelection() const override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void showNextSlice();
-    // The rows [from, to) as the view's document holds them. A block of the document for each row would cost
-    // it about 140 bytes a row, more than the text of a short row itself: so a row break ends a block only
-    // once the block holds BlockLimit characters, and the others become line separators, which take the
-    // place of the break in the text and leave every position as it is in m_rows.
-    QString documentText(qsizetype from, qsizetype to);
-    // Where a position of the view falls in the text as given.
-    qsizetype textPosition(qsizetype viewPosition) const;
+    // A display row laid out at the view's width, and where it stands in the viewport.
+    struct Shown
+    {
+        qsizetype index = 0;
+        TextRows::Row row;
+        std::shared_ptr<QTextLayout> layout;
+        qreal top = 0;
+        qreal height = 0;
+    };
 
-    QString m_paragraphs;
-    QString m_rows; // the paragraphs with the view's own row breaks
-    QList<qsizetype> m_rowBreaks; // positions in m_rows of the breaks the view added, ascending
-    qsizetype m_shownUpTo = 0;
-    qsizetype m_blockLength = 0; // characters in the document's last block
+    void indexNextSlice();
+    // Indexes the text at least as far as the row that holds `position`.
+    void indexThrough(qsizetype position);
+    bool hasRowAfter(qsizetype index);
+    void updateScrollRange();
+
+    std::shared_ptr<QTextLayout> layOut(const TextRows::Row &row) const;
+    Shown shown(qsizetype index, const TextRows::Row &row, qreal top) const;
+    QList<Shown> rowsInSight() const;
+    qreal topMargin(qsizetype topRow) const;
+    // The top row that leaves `index` the last row wholly in sight.
+    qsizetype topRowShowingLast(qsizetype index) const;
+    void ensureVisible(qsizetype position);
+
+    qsizetype positionAt(QPointF point) const;
+    // Where the cursor goes for a key that moves it.
+    qsizetype keyTarget(QKeySequence::StandardKey move);
+    qsizetype linesMoved(qsizetype position, int lines);
+    qsizetype lineEdge(qsizetype position, bool end) const;
+    qsizetype wordEdge(qsizetype position, bool forward) const;
+    int linesInSight() const;
+    void moveCursor(qsizetype position, bool extend);
+
+    TextRows m_rows;
+    qsizetype m_anchor = 0;
+    qsizetype m_position = 0;
+    std::optional<qreal> m_goalX; // where up and down keep the cursor
+    bool m_selecting = false;
     QTimer m_loader;
 };

@@ -25,7 +25,6 @@ constexpr int ProgressShownAfterMs = 500;
 
 QtTextPane::QtTextPane(QWidget *parent) : TextPane(parent), m_edit(new LiteralTextView(parent))
 {
-    m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
@@ -34,9 +33,9 @@ QWidget *QtTextPane::widget()
     return m_edit;
 }
 
-void QtTextPane::setText(const QString &text)
+void QtTextPane::setText(QString text)
 {
-    m_paragraphs = normalizeLineBreaks(text);
+    m_paragraphs = normalizeLineBreaks(std::move(text));
     m_edit->setParagraphs(m_paragraphs);
 }
 

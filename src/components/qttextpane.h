@@ -17,7 +17,7 @@ public:
     explicit QtTextPane(QWidget *parent);
 
     QWidget *widget() override;
-    void setText(const QString &text) override;
+    void setText(QString text) override;
     QString text() const override;
     void saveFile(const QString &path, int fileType) override;
     void selPrint(QPrinter *printer) override;

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 class QPrinter;
 class QWidget;
 
@@ -18,10 +20,11 @@ public:
 
     virtual QWidget *widget() = 0;
 
-    virtual void setText(const QString &text) = 0;
+    // A text handed over (moved in) is kept without a copy.
+    virtual void setText(QString text) = 0;
     virtual QString text() const = 0;
     // Markup or fetched text: shown unchanged, like setText.
-    virtual void setTextRTF(const QString &text) { setText(text); }
+    virtual void setTextRTF(QString text) { setText(std::move(text)); }
     // The one file type saveFile writes: plain text in the system code page, lines ending CR LF, replacing
     // the file atomically.
     static constexpr int rtfText = 1;

@@ -58,24 +58,28 @@ QByteArray toSystemCodePage(const QString &text)
     return encoder.encode(text);
 }
 
-QString normalizeLineBreaks(const QString &text)
+QString normalizeLineBreaks(QString text)
 {
-    // Most texts come with LF alone and are kept as they are, without a copy.
-    if (!text.contains(u'\r'))
+    // Most texts come with LF alone and are kept as they are.
+    const qsizetype firstCr = text.indexOf(u'\r');
+    if (firstCr < 0)
         return text;
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    // The text only ever gets shorter: it is rewritten where it lies.
+    QChar *const characters = text.data();
+    const qsizetype size = text.size();
+    qsizetype written = firstCr;
+    for (qsizetype i = firstCr; i < size; ++i) {
+        const QChar c = characters[i];
         if (c == u'\r') {
-            result.append(u'\n');
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+            characters[written++] = u'\n';
+            if (i + 1 < size && characters[i + 1] == u'\n')
                 ++i;
         } else {
-            result.append(c);
+            characters[written++] = c;
         }
     }
-    return result;
+    text.truncate(written);
+    return text;
 }
 
 QString withCrLf(const QString &text)

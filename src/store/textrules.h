@@ -19,7 +19,8 @@ QByteArray toSystemCodePage(const QString &text);
 QStringConverter::Encoding systemCodePage();
 
 // The text pane keeps paragraphs separated by '\n' and hands its text back with CR LF.
-// CR LF, a lone CR and a lone LF each become '\n'.
-QString normalizeLineBreaks(const QString &text);
+// CR LF, a lone CR and a lone LF each become '\n'. A text handed over that no one else holds is changed in
+// its own place, never copied.
+QString normalizeLineBreaks(QString text);
 // Each '\n' becomes CR LF.
 QString withCrLf(const QString &text);

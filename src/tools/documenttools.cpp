@@ -48,7 +48,7 @@ void DocumentTools::displayCurrentHtmlDoc(const QString &reportName)
         return;
     if (failure && reportStoppedPage(reportName, *failure))
         return;
-    showInTextView(body);
+    showInTextView(std::move(body));
 }
 
 void DocumentTools::listLinks(const QString &reportName)
@@ -112,7 +112,7 @@ void DocumentTools::displayLinkHtmlDoc()
     resumeNext([this, &document] { document = m.inet.openUrl(m.window.linkText()); });
     if (ticket.endIfStale())
         return;
-    showInTextView(document.text);
+    showInTextView(std::move(document.text));
     if (document.cut)
         resumeNext([this, &document] {
             m.messages.show(
@@ -131,9 +131,9 @@ bool DocumentTools::reportStoppedPage(const QString &procedureName, const AppErr
     return true;
 }
 
-void DocumentTools::showInTextView(const QString &text)
+void DocumentTools::showInTextView(QString text)
 {
-    resumeNext([this, &text] { m.textPane.setTextRTF(text); });
+    resumeNext([this, &text] { m.textPane.setTextRTF(std::move(text)); });
     m.window.showTextView();
     resumeNext([this] { m.textPane.setFocus(); });
     resumeNext([this] { m.pointer.set(MousePointer::Default); });

@@ -51,7 +51,8 @@ public:
 
 private:
     // The last steps of both Display commands: the text in the pane, shown in text view.
-    void showInTextView(const QString &text);
+    // Hands `text` over to the pane: a long text is then held once.
+    void showInTextView(QString text);
     // Print and save need text in the pane; without it they say so. True when it was missing.
     bool reportNoText();
     // A page whose renderer has ended has no document to give: the user is told so, rather than shown

@@ -99,9 +99,9 @@ void FakeWebEngine::findText(const QString &needle, bool backward)
 
 FakeTextPane::FakeTextPane(QWidget *parent) : TextPane(parent), m_view(new QWidget(parent)) { }
 
-void FakeTextPane::setText(const QString &text)
+void FakeTextPane::setText(QString text)
 {
-    m_paragraphs = normalizeLineBreaks(text);
+    m_paragraphs = normalizeLineBreaks(std::move(text));
 }
 
 QString FakeTextPane::text() const

@@ -130,7 +130,7 @@ class FakeTextPane : public TextPane
 public:
     explicit FakeTextPane(QWidget *parent);
     QWidget *widget() override { return m_view; }
-    void setText(const QString &text) override;
+    void setText(QString text) override;
     QString text() const override;
     void saveFile(const QString &path, int fileType) override;
     void selPrint(QPrinter *printer) override;

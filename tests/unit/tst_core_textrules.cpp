@@ -71,8 +71,18 @@ void TestTextRules::lineBreaks()
     QFETCH(QString, text);
     QFETCH(QString, normalized);
     QFETCH(QString, crLf);
+    const QString kept(text.constData(), text.size());
     QCOMPARE(normalizeLineBreaks(text), normalized);
     QCOMPARE(withCrLf(normalizeLineBreaks(text)), crLf);
+
+    // Handed over, the text is changed where it lies; a text the caller keeps stays as it was.
+    QCOMPARE(text, kept);
+    QString handedOver = QString(text.constData(), text.size());
+    const QChar *const where = handedOver.constData();
+    const QString result = normalizeLineBreaks(std::move(handedOver));
+    QCOMPARE(result, normalized);
+    if (!result.isEmpty())
+        QCOMPARE(result.constData(), where);
 }
 
 void TestTextRules::systemCodePageRoundTrips()
