@@ -19,6 +19,7 @@ public:
     QWidget *widget() override;
     void setText(QString text) override;
     QString text() const override;
+    bool hasText() const override { return !m_paragraphs.isEmpty(); }
     void saveFile(const QString &path, int fileType) override;
     void selPrint(QPrinter *printer) override;
     void setFocus() override;

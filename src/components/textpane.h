@@ -23,6 +23,8 @@ public:
     // A text handed over (moved in) is kept without a copy.
     virtual void setText(QString text) = 0;
     virtual QString text() const = 0;
+    // Whether text() is not empty, without making it.
+    virtual bool hasText() const { return !text().isEmpty(); }
     // Markup or fetched text: shown unchanged, like setText.
     virtual void setTextRTF(QString text) { setText(std::move(text)); }
     // The one file type saveFile writes: plain text in the system code page, lines ending CR LF, replacing

@@ -141,7 +141,7 @@ void DocumentTools::showInTextView(QString text)
 
 bool DocumentTools::reportNoText()
 {
-    if (m.textPane.text() != QString())
+    if (m.textPane.hasText())
         return false;
     m.messages.show(NoTextYet);
     return true;
