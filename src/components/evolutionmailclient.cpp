@@ -73,6 +73,9 @@ void EvolutionMailClient::display(const QString &folderAddress, int limitMs)
     case BusReply::Interrupted:
         failInterrupted();
     case BusReply::Failed:
+        // An instance that ends while it handles the request leaves it unanswered; that is no refusal.
+        if (!isRunning())
+            failCall(QStringLiteral("Evolution ended while it was showing %1").arg(folderAddress));
         failCall(QStringLiteral("Evolution refused the request: %1").arg(reply.message));
     }
 }

@@ -177,6 +177,8 @@ BusReply FakeMailMachine::activateAction(const QString &service, const QString &
         ? parameter.toStringList().join(QLatin1Char(','))
         : parameter.toString();
     log.append(QStringLiteral("bus %1 %2 %3 %4 [%5]").arg(service, objectPath, action, shown).arg(limitMs));
+    if (onAction)
+        onAction(action);
     const BusReply reply = busReplies.value(action, {BusReply::Answered, {}});
     if (reply.outcome == BusReply::TimedOut)
         clock += limitMs;

@@ -110,6 +110,8 @@ public:
     QSet<QString> busNames;
     // What an action answers, by its name; otherwise it is answered.
     QHash<QString, BusReply> busReplies;
+    // Called with the name of every action asked for, before it answers.
+    std::function<void(const QString &action)> onAction;
     // Every wait stops, as when the user cancels it or the window closes.
     bool closing = false;
 

@@ -640,6 +640,11 @@ void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported_data()
     QTest::newRow("Evolution gone before the folder is shown") << "Evolution"
                                                                << "gone"
                                                                << "440: Evolution is no longer running";
+    // The bus says only that its call went unanswered.
+    QTest::newRow("Evolution ends while it shows the folder")
+        << "Evolution"
+        << "ends"
+        << "440: Evolution ended while it was showing folder://local/Inbox";
 }
 
 void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported()
@@ -659,6 +664,11 @@ void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported()
     if (trouble == "refuses")
         machine.busReplies.insert(
             QStringLiteral("handle-uris"), {BusReply::Failed, "No such action 'handle-uris'"});
+    if (trouble == "ends") {
+        machine.busReplies.insert(QStringLiteral("handle-uris"),
+            {BusReply::Failed, "Message recipient disconnected from message bus without replying"});
+        machine.onAction = [&machine](const QString &) { machine.busNames.clear(); };
+    }
     DesktopMail mail(machine.system());
     const std::shared_ptr<MailNameSpace> nameSpace
         = mail.GetObject(ClassName)->GetNamespace(QStringLiteral("MAPI"));
