@@ -42,6 +42,9 @@ private:
     bool startBrowserWithAClientThatNeverAnswers();
     // Thunderbird's main windows on screen, by the process that shows them.
     QMap<qint64, int> thunderbirdMainWindows() const;
+    // The first of those readings that finds one, within the time a client has to start; empty when none
+    // does. Read once: a window of a Thunderbird still starting may go again before a second look.
+    QMap<qint64, int> waitForThunderbirdMainWindows() const;
     // Opens the Mail menu and picks an item by its mnemonic, without waiting for what the command shows.
     bool chooseMailItem(const QString &itemKey);
     // The error report box shows "OutlookLogon", CR LF, the number, five blanks and the description; it is
@@ -192,6 +195,18 @@ QMap<qint64, int> tst_E2eMail::thunderbirdMainWindows() const
         if (shown > 0)
             windows.insert(pid, shown);
     }
+    return windows;
+}
+
+QMap<qint64, int> tst_E2eMail::waitForThunderbirdMainWindows() const
+{
+    QMap<qint64, int> windows;
+    (void)QTest::qWaitFor(
+        [&] {
+            windows = thunderbirdMainWindows();
+            return !windows.isEmpty();
+        },
+        MailClientSession::ClientStartMs);
     return windows;
 }
 
@@ -351,8 +366,7 @@ void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
 
     // Not running: the command starts it with the request itself, then waits until its window shows.
     QVERIFY(chooseMailItem(QStringLiteral("i")));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        !thunderbirdMainWindows().isEmpty(), qPrintable(failureReport()), MailClientSession::ClientStartMs);
+    QVERIFY2(!waitForThunderbirdMainWindows().isEmpty(), qPrintable(failureReport()));
     QVERIFY2(waitForThunderbirdMail(), qPrintable(failureReport()));
     m_browser->screenshot(QStringLiteral("e2e_mail_thunderbird_inbox"));
 
@@ -383,9 +397,9 @@ void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill(
     QVERIFY2(startBrowserOnTheSessionBus(), qPrintable(failureReport()));
 
     QVERIFY(chooseMailItem(QStringLiteral("i")));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        !thunderbirdMainWindows().isEmpty(), qPrintable(failureReport()), MailClientSession::ClientStartMs);
-    const qint64 thunderbird = thunderbirdMainWindows().firstKey();
+    const QMap<qint64, int> started = waitForThunderbirdMainWindows();
+    QVERIFY2(!started.isEmpty(), qPrintable(failureReport()));
+    const qint64 thunderbird = started.firstKey();
     QVERIFY2(waitForThunderbirdMail(), qPrintable(failureReport()));
 
     // A second command, once the first is over: the Thunderbird that the first one started is still there,
