@@ -294,10 +294,11 @@ private slots:
         QTest::newRow("a leave question, the page untouched")
             << QByteArray("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };")
             << false;
+        // The title says that the script is under way: asked any sooner, the page would still answer.
         QTest::newRow("a script that never yields")
             << QByteArray("onbeforeunload = function (e) { e.preventDefault(); e.returnValue = ''; };"
                           "document.body.onclick = function () {"
-                          "  document.title = 'clicked'; setTimeout(function () { for (;;) {} }, 0); };")
+                          "  setTimeout(function () { document.title = 'clicked'; for (;;) {} }, 0); };")
             << true;
     }
 
