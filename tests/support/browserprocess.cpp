@@ -157,8 +157,7 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     m_process.setProcessEnvironment(environment);
-    m_process.setProgram(
-        m_placement == Placement::InPlace ? m_binary : m_programDir.filePath(QStringLiteral("tarnwick")));
+    m_process.setProgram(programPath());
     m_process.setArguments(m_arguments);
     m_process.setWorkingDirectory(programDirectory());
     m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -174,15 +173,26 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     return true;
 }
 
+QString BrowserProcess::programPath() const
+{
+    return m_placement == Placement::InPlace ? m_binary
+                                             : m_programDir.filePath(QFileInfo(m_binary).fileName());
+}
+
 bool BrowserProcess::prepareDirectories(const QUrl &homePage, const QUrl &searchPage)
 {
     if (!m_programDir.isValid() || !m_homeDir.isValid()) {
         m_error = QStringLiteral("cannot create the temporary directories");
         return false;
     }
-    // The command and the browser program it becomes, side by side as they are installed.
+    // The program, and beside it the browser program that the command becomes, as they are installed; a
+    // program of another name (a benchmark's bare view) alone.
     const QDir built = QFileInfo(m_binary).absoluteDir();
-    for (const QString &name : {QStringLiteral("tarnwick"), QStringLiteral("tarnwick-browser")}) {
+    QStringList names {QFileInfo(m_binary).fileName()};
+    if (QFileInfo::exists(built.filePath(QStringLiteral("tarnwick-browser"))))
+        names.append(QStringLiteral("tarnwick-browser"));
+    names.removeDuplicates();
+    for (const QString &name : names) {
         const QString program = m_programDir.filePath(name);
         if (m_placement == Placement::Copy
             && (!QFile::copy(built.filePath(name), program)
@@ -316,9 +326,7 @@ BrowserProcess::OtherStart BrowserProcess::runAnotherStart(
     other.setWorkingDirectory(programDirectory());
     QElapsedTimer timer;
     timer.start();
-    other.start(
-        m_placement == Placement::InPlace ? m_binary : m_programDir.filePath(QStringLiteral("tarnwick")),
-        arguments);
+    other.start(programPath(), arguments);
     OtherStart result;
     if (other.waitForFinished(timeoutMs) && other.exitStatus() == QProcess::NormalExit)
         result.exitCode = other.exitCode();

@@ -144,6 +144,8 @@ public:
     static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
 
 private:
+    // Where the program started is: the built one, or its copy.
+    QString programPath() const;
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
     bool focusWindow();
     bool openMenu(const QString &menuKey);
