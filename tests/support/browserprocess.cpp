@@ -289,18 +289,28 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
 
 QRect BrowserProcess::windowGeometry() const
 {
-    if (m_windowId.isEmpty())
+    bool isNumber = false;
+    const xcb_window_t window = m_windowId.toUInt(&isNumber);
+    if (!isNumber)
         return {};
-    const auto shell
-        = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
-    if (!shell)
-        return {};
-    QHash<QString, int> values;
-    const QStringList lines = shell->split(QLatin1Char('\n'));
-    for (const QString &line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    // Asked of the X server itself: under a window manager, xdotool adds the window's place inside the
+    // manager's frame to its place on the screen a second time.
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QRect geometry;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_get_geometry_reply_t *size
+            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_translate_coordinates_reply_t *place = size
+            ? xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, window, size->root, 0, 0), nullptr)
+            : nullptr;
+        if (size && place)
+            geometry = QRect(place->dst_x, place->dst_y, size->width, size->height);
+        std::free(place);
+        std::free(size);
+    }
+    xcb_disconnect(connection);
+    return geometry;
 }
 
 bool BrowserProcess::focusWindow()
@@ -340,19 +350,29 @@ BrowserProcess::OtherStart BrowserProcess::runAnotherStart(
 
 bool BrowserProcess::key(const QString &keys)
 {
-    return focusWindow()
-        && runTool(
-            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-               .has_value();
+    return focusWindow() && keyWhereTheFocusIs(keys);
 }
 
 bool BrowserProcess::type(const QString &text)
 {
-    return focusWindow()
-        && runTool(kXdotool,
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
-                text})
-               .has_value();
+    return focusWindow() && typeWhereTheFocusIs(text);
+}
+
+bool BrowserProcess::keyWhereTheFocusIs(const QString &keys)
+{
+    return runTool(kXdotool,
+               QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+               .has_value()
+        || failed(QStringLiteral("cannot press %1").arg(keys));
+}
+
+bool BrowserProcess::typeWhereTheFocusIs(const QString &text)
+{
+    return runTool(kXdotool,
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
+                   text})
+               .has_value()
+        || failed(QStringLiteral("cannot type %1").arg(text));
 }
 
 bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemKey)
