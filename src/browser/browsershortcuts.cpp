@@ -7,6 +7,7 @@
 #include "browser/webtoolbar.h"
 #include "components/untrappedguard.h"
 #include "components/webengine.h"
+#include "core/apperror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,32 @@ BrowserShortcuts::BrowserShortcuts(Parts parts) : QObject(parts.window), m(parts
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, action = key.second] { m.guard.run(action); });
     }
+    // The question "does a shortcut take this key?" goes to the focused object, which may be the page's own
+    // item rather than a widget: it is seen here for every object.
+    qApp->installEventFilter(this);
+}
+
+bool BrowserShortcuts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QWidget *focus = QApplication::focusWidget();
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && focus
+            && m.window->isAncestorOf(focus) && !takesEscape()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool BrowserShortcuts::takesEscape() const
+{
+    if (m.fullScreen.isOn() || m.find.isOpen())
+        return true;
+    bool loading = false;
+    resumeNext([this, &loading] { loading = m.engine.busy(); });
+    return loading && m.toolbar.button(QStringLiteral("tbrStop"))->isEnabled();
 }
 
 void BrowserShortcuts::press(const QString &key)
@@ -69,12 +96,6 @@ void BrowserShortcuts::escape()
         press(QStringLiteral("tbrStop"));
     } else if (m.find.isOpen()) {
         m.find.close();
-    } else if (QWidget *focus = QApplication::focusWidget()) {
-        // The shortcut took the key before the focused control saw it: a page's own use of Esc still works.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(focus, &press);
-        QApplication::sendEvent(focus, &release);
     }
 }
 

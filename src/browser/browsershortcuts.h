@@ -37,11 +37,17 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
-    // Leaves full screen, else stops a loading page, else closes the find row, else leaves the key to what
-    // has the focus.
+    // Leaves full screen, else stops a loading page, else closes the find row.
     void escape();
 
+protected:
+    // Esc stays with the focused control (a page's own Esc, the address box's) unless the window has a use
+    // for it; deciding before the shortcut is looked up means the key is never taken and sent on again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Whether escape() has something to do: full screen to leave, a load to stop, the find row to close.
+    bool takesEscape() const;
     void press(const QString &key);
     void zoomBy(int steps);
 

@@ -158,6 +158,8 @@ void BrowserWindow::load(const std::function<void()> &showInFrame, const QString
     resumeNext([this] { m_links.setVisible(true); });
     resumeNext([this] { m_viewModes.setBrowserMode(true); });
     resumeNext([this] { m_history.readRecentURLs(); });
+    // Ready for typing as soon as the window appears: its keys act where the focus is inside it.
+    resumeNext([this] { m_addressBar.setFocus(); });
     if (startAddress.isEmpty())
         resumeNext([this] { goHome(); });
     else

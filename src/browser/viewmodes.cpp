@@ -22,6 +22,9 @@ void ViewModes::restoreWebBrowser()
 {
     if (m.engine.widget()->isVisibleTo(m.window)) {
         m.textPane.widget()->setVisible(false);
+        // List links from text view shows the engine with the text view's states; without this the menus
+        // and buttons that lead back would stay off for good.
+        setBrowserMode(true);
         return;
     }
     m.links.setVisible(true);

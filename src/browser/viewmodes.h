@@ -32,7 +32,8 @@ public:
     void showTextView();
     // The engine in place of the text pane, the enabled states left as they are.
     void showBrowserView();
-    // Returns to browser view; with the engine already shown it only hides the text pane.
+    // Returns to browser view with its enabled states; with the engine already shown it keeps the text pane's
+    // text and the rows as they are.
     void restoreWebBrowser();
 
 private:

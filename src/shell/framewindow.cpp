@@ -64,9 +64,11 @@ FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     exit->setObjectName(QStringLiteral("mnuFileExit"));
     connect(exit, &QAction::triggered, this, [this] { exitProgram(); });
     showFrameMenus();
-    // Ctrl+Q ends the program as closing the frame does, with the browser window's close steps.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
-        &QWidget::close);
+    // Ctrl+Q ends the program as closing the frame does, with the browser window's close steps; it works from
+    // every window of the program (the Downloads window too), unless a dialog waits for an answer.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *subWindow) {
         if (subWindow && subWindow == m_browserSubWindow && !m_ending)

@@ -96,5 +96,8 @@ int main(int argc, char *argv[])
     }
     frame.load(line.address);
     frame.show();
+    // The keyboard goes to the new window at once, as to any program the user just started; without a window
+    // manager nobody else would give it.
+    frame.activateWindow();
     return app.exec();
 }

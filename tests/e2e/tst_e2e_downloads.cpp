@@ -11,7 +11,7 @@
 
 // Files a page offers, in the built program: saved into the download directory with the Downloads window
 // open, or reported when the directory cannot be written; Esc cancels a download in
-// flight; closing the window with one running asks first.
+// flight; closing the window with one running asks first; Ctrl+Q works in the Downloads window too.
 class tst_E2eDownloads : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ private slots:
     void aDownloadIsSavedOrReported();
     void escCancelsARunningDownload();
     void closingWithADownloadRunningAsks();
+    void ctrlQInTheDownloadsWindowEndsTheProgram();
 
 private:
     // The download directory of the program's private home (the XDG default).
@@ -179,6 +180,23 @@ void tst_E2eDownloads::closingWithADownloadRunningAsks()
     QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
     QVERIFY2(QTest::qWaitFor([this] { return entriesOfDownloads().isEmpty(); }, BrowserProcess::kPageMs),
         qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
+}
+
+void tst_E2eDownloads::ctrlQInTheDownloadsWindowEndsTheProgram()
+{
+    QVERIFY2(start(), qPrintable(failure()));
+    QVERIFY2(m_browser->enterAddress(m_server->url(QStringLiteral("/download/report.bin")).toString()),
+        qPrintable(failure()));
+    const QString list = m_browser->waitForOtherWindow(QStringLiteral("^Downloads$"));
+    QVERIFY2(!list.isEmpty(), qPrintable(failure()));
+    const QString file = downloads() + QStringLiteral("/report.bin");
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(file).size() == kReportSize; }, BrowserProcess::kPageMs),
+        qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
+
+    // Nothing runs: the program ends without a question, as from the browser window.
+    QVERIFY2(m_browser->keyInto(list, QStringLiteral("ctrl+q")), qPrintable(failure()));
+    QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
+    QCOMPARE(m_browser->exitCode(), 0);
 }
 
 TARNWICK_PROGRAM_TEST_MAIN(tst_E2eDownloads)

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// The toolbar and Go menu commands of the built program against the local server, and the Options menu's
-// toolbar and status bar switches as they look on screen.
+// The toolbar and Go menu commands of the built program against the local server, Esc where nothing loads,
+// and the Options menu's toolbar and status bar switches as they look on screen.
 class tst_E2eNavigation : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,8 @@ private slots:
     void backForwardAndHome();
     void stopWhileAPageIsHeldBack_data();
     void stopWhileAPageIsHeldBack();
+    void escInAPageReachesThePageAndLeavesTheWindowKeysWorking();
+    void escInTheAddressBoxKeepsTheDraft();
     void optionsSwitchHidesAndShowsItsBar_data();
     void optionsSwitchHidesAndShowsItsBar();
 
@@ -33,6 +35,9 @@ private:
     };
 
     bool run(const GoCommand &command, Via via);
+    // Presses Esc until the title says the page saw it: an Esc that comes while the page still counts as
+    // loading stops the load instead.
+    bool escapeUntilTheTitleIs(const QString &title);
     bool enterAddressOfPage(const QString &name);
     int requestsFor(const QString &path) const;
     bool waitForAnotherRequest(const QString &path, int countBefore);
@@ -213,6 +218,53 @@ void tst_E2eNavigation::stopWhileAPageIsHeldBack()
     QVERIFY2(
         m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))), qPrintable(m_browser->describe()));
     m_server->releaseSlow();
+}
+
+bool tst_E2eNavigation::escapeUntilTheTitleIs(const QString &title)
+{
+    constexpr int kOnePressMs = 2000;
+    return QTest::qWaitFor(
+               [&] {
+                   return !m_browser->isRunning()
+                       || (m_browser->key(QStringLiteral("Escape"))
+                           && m_browser->waitForWindowTitle(title, kOnePressMs));
+               },
+               BrowserProcess::kPageMs)
+        && m_browser->isRunning();
+}
+
+void tst_E2eNavigation::escInAPageReachesThePageAndLeavesTheWindowKeysWorking()
+{
+    m_server->setPage(QStringLiteral("/escape"),
+        "<html><head><title>waiting for Esc</title></head><body><h1>Press Esc</h1><script>"
+        "document.addEventListener('keydown', function (event) {"
+        "  if (event.key === 'Escape') document.title = 'Esc seen';"
+        "});</script></body></html>");
+    QVERIFY2(m_browser->enterAddress(m_server->url(QStringLiteral("/escape")).toString())
+            && m_browser->waitForWindowTitle(titleWith(QStringLiteral("waiting for Esc"))),
+        qPrintable(m_browser->describe()));
+
+    QVERIFY(m_browser->clickWidget(QStringLiteral("ctlWebBrowser")));
+    QVERIFY2(escapeUntilTheTitleIs(titleWith(QStringLiteral("Esc seen"))), qPrintable(m_browser->describe()));
+
+    // The window's keys still work while the page has the keyboard.
+    QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("alt+Left")));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))), qPrintable(m_browser->describe()));
+}
+
+void tst_E2eNavigation::escInTheAddressBoxKeepsTheDraft()
+{
+    QVERIFY(m_browser->clickWidget(QStringLiteral("cboAddress")));
+    QVERIFY(m_browser->key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_browser->type(m_server->url(QStringLiteral("/page/draft")).toString()));
+    QVERIFY(m_browser->key(QStringLiteral("Escape")));
+
+    // Enter still fetches what was typed.
+    QVERIFY(m_browser->key(QStringLiteral("Return")));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("draft"))), qPrintable(m_browser->describe()));
+    QVERIFY(m_browser->isRunning());
 }
 
 void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar_data()

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-// The built program started as a user starts it: its home page, an address typed into the address box, an
-// unreachable host, and the way out through the frame's File menu.
+// The built program started as a user starts it: its home page, its keys from the first moment, an address
+// typed into the address box, an unreachable host, and the way out through the frame's File menu.
 class tst_E2eStartup : public QObject
 {
     Q_OBJECT
@@ -20,12 +20,16 @@ private slots:
     void cleanup();
 
     void showsTheHomePageOfTheEngineSettings();
+    void keysWorkFromTheStartWithoutAClick_data();
+    void keysWorkFromTheStartWithoutAClick();
     void typedAddressIsFetchedOnEnter();
     void unreachableHostShowsTheEnginesErrorPage_data();
     void unreachableHostShowsTheEnginesErrorPage();
     void frameExitEndsTheProgramWithCodeZero();
 
 private:
+    bool startAtHome();
+
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<BrowserProcess> m_browser;
 };
@@ -53,8 +57,11 @@ void tst_E2eStartup::init()
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     m_browser = std::make_unique<BrowserProcess>();
-    QVERIFY2(m_browser->startAtHome(*m_server),
-        qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
+}
+
+bool tst_E2eStartup::startAtHome()
+{
+    return m_browser->startAtHome(*m_server);
 }
 
 void tst_E2eStartup::cleanup()
@@ -73,6 +80,7 @@ void tst_E2eStartup::cleanup()
 
 void tst_E2eStartup::showsTheHomePageOfTheEngineSettings()
 {
+    QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     QCOMPARE(m_server->requestedPaths().value(0), QStringLiteral("/page/home"));
     QVERIFY(!m_browser->screenshot(QStringLiteral("e2e_startup_home")).isEmpty());
 
@@ -82,8 +90,43 @@ void tst_E2eStartup::showsTheHomePageOfTheEngineSettings()
     QCOMPARE(favorites.size(), 0);
 }
 
+void tst_E2eStartup::keysWorkFromTheStartWithoutAClick_data()
+{
+    QTest::addColumn<bool>("builtInStartPage");
+    QTest::newRow("built-in start page") << true;
+    QTest::newRow("http home page") << false;
+}
+
+void tst_E2eStartup::keysWorkFromTheStartWithoutAClick()
+{
+    QFETCH(bool, builtInStartPage);
+    // The built-in page is titled "Tarnwick — Start"; the caption shows its address until the title comes.
+    const auto waitForHome = [&](int timeoutMs) {
+        return builtInStartPage ? m_browser->waitForWindowTitleContaining(QStringLiteral("Start]"), timeoutMs)
+                                : m_browser->waitForWindowTitle(titleWith(QStringLiteral("home")), timeoutMs);
+    };
+    QVERIFY2(m_browser->start(builtInStartPage ? QUrl() : m_server->url(QStringLiteral("/page/home")),
+                 m_server->url(QStringLiteral("/page/search"))),
+        qPrintable(m_browser->errorString()));
+    QVERIFY2(waitForHome(BrowserProcess::kEngineStartMs), qPrintable(m_browser->describe()));
+
+    // No click first: the keys go wherever the keyboard went when the window appeared.
+    QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("ctrl+l")));
+    QVERIFY(m_browser->typeWhereTheFocusIs(m_server->url(QStringLiteral("/page/typed")).toString()));
+    QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("Return")));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
+
+    QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("alt+Home")));
+    QVERIFY2(waitForHome(BrowserProcess::kPageMs), qPrintable(m_browser->describe()));
+    QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("alt+Left")));
+    QVERIFY2(
+        m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
+}
+
 void tst_E2eStartup::typedAddressIsFetchedOnEnter()
 {
+    QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/typed")).toString()));
 
     QVERIFY2(m_server->waitForRequest(QStringLiteral("/page/typed"), BrowserProcess::kPageMs),
@@ -108,6 +151,7 @@ void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage_data()
 void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage()
 {
     QFETCH(QString, address);
+    QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     QVERIFY(m_browser->enterAddress(address));
 
     // The engine's error page is titled with the host it could not reach.
@@ -120,6 +164,7 @@ void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage()
 
 void tst_E2eStartup::frameExitEndsTheProgramWithCodeZero()
 {
+    QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     // Go > Exit closes only the browser window; the frame stays with its own File menu.
     QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")));
     QVERIFY2(m_browser->waitForWindowTitle(kFrameTitle), qPrintable(m_browser->describe()));

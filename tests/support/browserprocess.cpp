@@ -381,19 +381,29 @@ BrowserProcess::OtherStart BrowserProcess::runAnotherStart(
 
 bool BrowserProcess::key(const QString &keys)
 {
-    return focusWindow()
-        && runTool(
-            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-               .has_value();
+    return focusWindow() && keyWhereTheFocusIs(keys);
 }
 
 bool BrowserProcess::type(const QString &text)
 {
-    return focusWindow()
-        && runTool(kXdotool,
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
-                text})
-               .has_value();
+    return focusWindow() && typeWhereTheFocusIs(text);
+}
+
+bool BrowserProcess::keyWhereTheFocusIs(const QString &keys)
+{
+    return runTool(kXdotool,
+               QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+               .has_value()
+        || failed(QStringLiteral("cannot press %1").arg(keys));
+}
+
+bool BrowserProcess::typeWhereTheFocusIs(const QString &text)
+{
+    return runTool(kXdotool,
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
+                   text})
+               .has_value()
+        || failed(QStringLiteral("cannot type %1").arg(text));
 }
 
 bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemKey)

@@ -89,6 +89,10 @@ public:
     // window.
     bool key(const QString &keys);
     bool type(const QString &text);
+    // As key() and type(), to whatever window has the keyboard now, as a person's keyboard does: nothing
+    // gives the frame the keyboard first, so a program that did not take it gets nothing.
+    bool keyWhereTheFocusIs(const QString &keys);
+    bool typeWhereTheFocusIs(const QString &text);
     // Opens a menu by its mnemonic key ("alt+g"), waits for it to show and picks an item by its mnemonic
     // ("s").
     bool chooseMenuItem(const QString &menuKey, const QString &itemKey);

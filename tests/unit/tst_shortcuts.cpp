@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -41,6 +42,25 @@ QWidget *findRow(const BrowserFixture &f)
 {
     return f.browser()->findChild<QWidget *>(QStringLiteral("findRow"));
 }
+
+// Counts the presses of one key that reach the object it filters.
+class KeyPressCounter : public QObject
+{
+public:
+    KeyPressCounter(int key, int &count) : m_key(key), m_count(count) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_key;
+    int &m_count;
+};
 
 } // namespace
 
@@ -111,6 +131,40 @@ private slots:
         QTest::keyClick(f.engine()->widget(), key.key(), key.keyboardModifiers());
         QTRY_VERIFY(f.controls().cboAddress->lineEdit()->hasFocus());
         QCOMPARE(f.controls().cboAddress->lineEdit()->selectedText(), QStringLiteral("http://example.org/"));
+    }
+
+    void theAddressBoxHasTheFocusWhenTheWindowAppears()
+    {
+        BrowserFixture f;
+        f.start();
+        f.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QTRY_VERIFY(f.controls().cboAddress->hasFocus());
+    }
+
+    void escWithNothingToStopStaysWithTheFocusedControl_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("page") << "page";
+        QTest::newRow("address box") << "address box";
+    }
+
+    void escWithNothingToStopStaysWithTheFocusedControl()
+    {
+        QFETCH(QString, focus);
+        BrowserFixture f;
+        startActive(f);
+        QWidget *control = focus == "page" ? f.engine()->widget() : f.controls().cboAddress->lineEdit();
+        control->setFocus();
+        QTRY_VERIFY(control->hasFocus());
+        int escapes = 0;
+        KeyPressCounter counter(Qt::Key_Escape, escapes);
+        control->installEventFilter(&counter);
+
+        QTest::keyClick(control, Qt::Key_Escape);
+
+        QCOMPARE(escapes, 1);
+        QCOMPARE(f.engine()->calls, QStringList());
     }
 
     void zoomKeysStepThroughTheZoomLevels()

@@ -101,7 +101,8 @@ private slots:
     void restoreFromTextViewDiscardsTheTextAndCoversTheRow();
     void restoreInBrowserViewOnlyHidesTheTextPane_data();
     void restoreInBrowserViewOnlyHidesTheTextPane();
-    void listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay();
+    void restoreAfterListLinksFromTextViewGivesBackTheBrowserStates_data();
+    void restoreAfterListLinksFromTextViewGivesBackTheBrowserStates();
 };
 
 void TestViewModes::enabledStatesFollowTheView_data()
@@ -215,30 +216,47 @@ void TestViewModes::restoreInBrowserViewOnlyHidesTheTextPane()
     QCOMPARE(enabledStates(f), statesBefore);
 }
 
-void TestViewModes::listLinksFromTextViewKeepsTextViewStatesUntilTheNextDisplay()
+void TestViewModes::restoreAfterListLinksFromTextViewGivesBackTheBrowserStates_data()
 {
+    QTest::addColumn<QString>("wayBack");
+
+    QTest::newRow("Restore menu item") << "menu";
+    QTest::newRow("Restore button") << "button";
+    QTest::newRow("address typed and Enter") << "address";
+}
+
+void TestViewModes::restoreAfterListLinksFromTextViewGivesBackTheBrowserStates()
+{
+    QFETCH(QString, wayBack);
+
     BrowserFixture f;
     f.start();
     const WindowControls c = f.controls();
+    f.engine()->complete(QStringLiteral("http://example.test/page"), QStringLiteral("Page"));
     f.showTextView(QStringLiteral("first document"));
+    f.engine()->links = {QStringLiteral("http://example.test/link")};
 
-    // List links switches the controls back to the engine and leaves the enabled states alone.
-    f.engine()->widget()->show();
-    f.textPane()->widget()->hide();
+    // List links shows the engine again and leaves the text view's states as they are.
+    c.mnuLinksListLinks->trigger();
+    QVERIFY(shown(f, f.engine()->widget()));
+    QVERIFY(!shown(f, f.textPane()->widget()));
     QCOMPARE(enabledStates(f), expectedStates(false));
 
-    c.mnuLinksRestoreWebBrowser->trigger();
+    if (wayBack == "menu") {
+        c.mnuLinksRestoreWebBrowser->trigger();
+    } else if (wayBack == "button") {
+        c.Buttons.item(QStringLiteral("tbrRestoreWebBrowser"))->trigger();
+    } else {
+        f.browser()->openAddress(QStringLiteral("http://example.test/next"));
+        QVERIFY(f.engine()->calls.contains(QStringLiteral("Navigate http://example.test/next")));
+    }
 
     QVERIFY(shown(f, f.engine()->widget()));
     QVERIFY(!shown(f, f.textPane()->widget()));
     QCOMPARE(f.textPane()->text(), QStringLiteral("first document"));
-    QCOMPARE(enabledStates(f), expectedStates(false));
-
-    f.showTextView(QStringLiteral("second document"));
-    c.mnuLinksRestoreWebBrowser->trigger();
-
-    QCOMPARE(f.textPane()->text(), QString());
     QCOMPARE(enabledStates(f), expectedStates(true));
+    QCOMPARE(f.components.pointer.value(), MousePointer::Default);
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 
 QTEST_MAIN(TestViewModes)
