@@ -106,6 +106,38 @@ bool sendDeleteWindow(xcb_window_t window)
     return sent;
 }
 
+// Where a window lies on the screen: its own area, or (`withFrame`) that of its top-level ancestor, the window
+// manager's frame with the title bar. xdotool's getwindowgeometry adds the window's place inside that frame
+// to its place on the screen, so the X server is asked here instead.
+QRect screenGeometryOf(xcb_window_t window, bool withFrame)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QRect found;
+    while (!xcb_connection_has_error(connection) && withFrame) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const bool topLevel = !tree || tree->parent == tree->root;
+        if (!topLevel)
+            window = tree->parent;
+        std::free(tree);
+        if (topLevel)
+            break;
+    }
+    if (!xcb_connection_has_error(connection)) {
+        xcb_get_geometry_reply_t *size
+            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_translate_coordinates_reply_t *place = size
+            ? xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, window, size->root, 0, 0), nullptr)
+            : nullptr;
+        if (place)
+            found = QRect(place->dst_x, place->dst_y, size->width, size->height);
+        std::free(place);
+        std::free(size);
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
 bool makePrivateDirectory(const QString &path)
 {
     return QDir().mkpath(path)
@@ -289,18 +321,44 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
 
 QRect BrowserProcess::windowGeometry() const
 {
-    if (m_windowId.isEmpty())
-        return {};
-    const auto shell
-        = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
-    if (!shell)
-        return {};
-    QHash<QString, int> values;
-    const QStringList lines = shell->split(QLatin1Char('\n'));
-    for (const QString &line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    bool isNumber = false;
+    const xcb_window_t window = m_windowId.toUInt(&isNumber);
+    return isNumber ? screenGeometryOf(window, false) : QRect();
+}
+
+QRect BrowserProcess::frameGeometry() const
+{
+    bool isNumber = false;
+    const xcb_window_t window = m_windowId.toUInt(&isNumber);
+    return isNumber ? screenGeometryOf(window, true) : QRect();
+}
+
+bool BrowserProcess::isMaximized() const
+{
+    const auto state = runTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), m_windowId, QStringLiteral("_NET_WM_STATE")});
+    return state.value_or(QString()).contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT"))
+        && state->contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+bool BrowserProcess::toggleMaximizedByTitleBar()
+{
+    const bool wasMaximized = isMaximized();
+    const QRect frame = frameGeometry();
+    const QRect window = windowGeometry();
+    if (frame.top() >= window.top())
+        return failed(QStringLiteral("the window has no title bar"));
+    const QPoint title(window.center().x(), (frame.top() + window.top()) / 2);
+    if (!runTool(kXdotool,
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(title.x()),
+                QString::number(title.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                QStringLiteral("1")}))
+        return failed(QStringLiteral("cannot double-click the title bar"));
+    const bool toggled
+        = QTest::qWaitFor([&] { return isMaximized() != wasMaximized || !isRunning(); }, kPageMs)
+        && isMaximized() != wasMaximized;
+    return toggled
+        || failed(QStringLiteral("the window stayed %1").arg(wasMaximized ? "maximised" : "restored"));
 }
 
 bool BrowserProcess::focusWindow()

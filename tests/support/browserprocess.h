@@ -78,6 +78,14 @@ public:
     bool waitForWindowTitle(const QString &title, int timeoutMs = kPageMs);
     bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
     QRect windowGeometry() const;
+    // The window manager's frame around the window (title bar and borders) on the screen; the window's own
+    // geometry when no window manager frames it.
+    QRect frameGeometry() const;
+    // Whether the window manager shows the window maximised (_NET_WM_STATE).
+    bool isMaximized() const;
+    // Double-clicks the middle of the frame's title bar, which maximises or restores the window under the
+    // window manager, and waits until the window is in the other state.
+    bool toggleMaximizedByTitleBar();
 
     // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame
     // window.
