@@ -106,15 +106,16 @@ bool sendDeleteWindow(xcb_window_t window)
     return sent;
 }
 
-// Where a window lies on the screen: its own area, or (`withFrame`) that of its top-level ancestor, the window
-// manager's frame with the title bar. xdotool's getwindowgeometry adds the window's place inside that frame
-// to its place on the screen, so the X server is asked here instead.
+// Where a window lies on the screen: its own area, or (`withFrame`) that of its top-level ancestor, the
+// window manager's frame with the title bar. xdotool's getwindowgeometry adds the window's place inside that
+// frame to its place on the screen, so the X server is asked here instead.
 QRect screenGeometryOf(xcb_window_t window, bool withFrame)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     QRect found;
     while (!xcb_connection_has_error(connection) && withFrame) {
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
         const bool topLevel = !tree || tree->parent == tree->root;
         if (!topLevel)
             window = tree->parent;
@@ -351,8 +352,8 @@ bool BrowserProcess::toggleMaximizedByTitleBar()
     const QPoint title(window.center().x(), (frame.top() + window.top()) / 2);
     if (!runTool(kXdotool,
             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(title.x()),
-                QString::number(title.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                QStringLiteral("1")}))
+                QString::number(title.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                QStringLiteral("2"), QStringLiteral("1")}))
         return failed(QStringLiteral("cannot double-click the title bar"));
     const bool toggled
         = QTest::qWaitFor([&] { return isMaximized() != wasMaximized || !isRunning(); }, kPageMs)
