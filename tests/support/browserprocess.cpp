@@ -109,7 +109,7 @@ bool sendDeleteWindow(xcb_window_t window)
 // Where a window lies on the screen: its own area, or (`withFrame`) that of its top-level ancestor, the
 // window manager's frame with the title bar. xdotool's getwindowgeometry adds the window's place inside that
 // frame to its place on the screen, so the X server is asked here instead.
-QRect screenGeometryOf(xcb_window_t window, bool withFrame)
+QRect placeOnScreen(xcb_window_t window, bool withFrame)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     QRect found;
@@ -322,16 +322,14 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
 
 QRect BrowserProcess::windowGeometry() const
 {
-    bool isNumber = false;
-    const xcb_window_t window = m_windowId.toUInt(&isNumber);
-    return isNumber ? screenGeometryOf(window, false) : QRect();
+    return screenGeometryOf(m_windowId);
 }
 
 QRect BrowserProcess::frameGeometry() const
 {
     bool isNumber = false;
     const xcb_window_t window = m_windowId.toUInt(&isNumber);
-    return isNumber ? screenGeometryOf(window, true) : QRect();
+    return isNumber ? placeOnScreen(window, true) : QRect();
 }
 
 bool BrowserProcess::isMaximized() const
@@ -455,6 +453,13 @@ QStringList BrowserProcess::otherWindows() const
     QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ids.removeAll(m_windowId);
     return ids;
+}
+
+QRect BrowserProcess::screenGeometryOf(const QString &windowId)
+{
+    bool isNumber = false;
+    const xcb_window_t window = windowId.toUInt(&isNumber);
+    return isNumber ? placeOnScreen(window, false) : QRect();
 }
 
 QString BrowserProcess::windowTitleOf(const QString &windowId)

@@ -113,6 +113,8 @@ public:
     QStringList otherWindows() const;
     // The title of any window.
     static QString windowTitleOf(const QString &windowId);
+    // Where any window lies on the screen, without the window manager's frame.
+    static QRect screenGeometryOf(const QString &windowId);
 
     // Saves the whole screen as <artifacts>/<name>.png and answers its path, or an empty text on failure.
     QString screenshot(const QString &name);
