@@ -16,12 +16,42 @@
 #include "core/webaddress.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace ControlStyle;
+
+namespace {
+
+// The address a drag carries: a link's or a file's (the first of its address list), or text that is one
+// address naming its scheme. Empty for anything else, such as words, which go into the text as typed ones do.
+// A script address is never visited from a drop: a page could have the user run its script on another page.
+QString droppedAddress(const QMimeData *data)
+{
+    if (!data)
+        return {};
+    QUrl url;
+    QString address;
+    if (const QList<QUrl> urls = data->urls(); !urls.isEmpty()) {
+        url = urls.first();
+        address = url.toString(QUrl::EncodeSpaces);
+    } else {
+        address = data->text().trimmed();
+        url = QUrl(address, QUrl::StrictMode);
+        if (address.contains(QRegularExpression(QStringLiteral("\\s")))
+            || !address.contains(QLatin1String("://")))
+            return {};
+    }
+    const bool script = url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0;
+    return url.isValid() && !script ? address : QString();
+}
+
+} // namespace
 
 AddressBar::AddressBar(Parts parts)
     : m(parts), m_row(panel(m.window, "picAddressContainer")),
@@ -51,6 +81,8 @@ AddressBar::AddressBar(Parts parts)
 
 bool AddressBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_box->lineEdit() && takesDrop(event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -60,6 +92,27 @@ bool AddressBar::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A dropped link replaces the text and is visited at once, as browsers' address boxes do; the box's own drop
+// would insert the link's text where it fell.
+bool AddressBar::takesDrop(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *drag = static_cast<QDropEvent *>(event);
+    const QString address = droppedAddress(drag->mimeData());
+    if (address.isEmpty())
+        return false;
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop) {
+        m.guard.run([this, &address] {
+            m_box->setEditText(address);
+            keyPress(13);
+        });
+    }
+    return true;
 }
 
 void AddressBar::navigateTo(const QString &address)

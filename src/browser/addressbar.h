@@ -68,6 +68,8 @@ protected:
 
 private:
     void setCaption(const QString &caption);
+    // Drags over the box and drops on it that carry an address; true when the event was taken.
+    bool takesDrop(QEvent *event);
 
     Parts m;
     QWidget *m_row;

@@ -38,10 +38,15 @@ void WindowLayout::resize()
     resumeNext([&] { m.links.stretchTo(scaleWidth); });
     resumeNext([&] { Twips::setWidth(engine, LayoutRules::engineWidth(scaleWidth)); });
     resumeNext([&] {
-        Twips::setHeight(engine, LayoutRules::engineHeight(scaleHeight, m.links.top(), m.links.height()));
+        const float height = LayoutRules::engineHeight(scaleHeight, m.links.top(), m.links.height());
+        Twips::setHeight(engine, LayoutRules::heightWithinWindow(height, Twips::top(engine), scaleHeight));
     });
     resumeNext([&] { Twips::setWidth(text, Twips::width(engine)); });
-    resumeNext([&] { Twips::setHeight(text, Twips::height(engine)); });
+    // The text pane keeps its own Top when the engine moves with the toolbar.
+    resumeNext([&] {
+        Twips::setHeight(
+            text, LayoutRules::heightWithinWindow(Twips::height(engine), Twips::top(text), scaleHeight));
+    });
 }
 
 void WindowLayout::placeSecurityIcon()
@@ -65,6 +70,8 @@ void WindowLayout::toggleToolbar()
         Twips::top(engine), Twips::height(m.toolbar.widget()), shown);
     Twips::setTop(engine, newTop);
     stackTopRows();
+    // The engine's bottom moved with its top: its height is cut at the window's edge again.
+    resize();
 }
 
 void WindowLayout::optionsMenuOpened()

@@ -31,7 +31,8 @@ public:
 
     // What the window system does for the rows aligned to the top: stack them and stretch them to the width.
     void stackTopRows();
-    // The Resize handler: stretches the combo boxes and sizes the engine and the text pane.
+    // The Resize handler: stretches the combo boxes and sizes the engine and the text pane, whose heights
+    // stop at the window's bottom edge.
     void resize();
     // Options > Toolbar.
     void toggleToolbar();

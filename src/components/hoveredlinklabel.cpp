@@ -17,6 +17,9 @@ HoveredLinkLabel::HoveredLinkLabel(QWebEnginePage *page, QWidget *view) : QLabel
     // The mouse goes on to the page underneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(page, &QWebEnginePage::linkHovered, this, &HoveredLinkLabel::showAddress);
+    // The link belonged to the page that is going: the engine says nothing more of it while the mouse stays.
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { showAddress(QString()); });
+    connect(page, &QWebEnginePage::urlChanged, this, [this] { showAddress(QString()); });
     new ViewOverlay(this, [this] { placeInCorner(); });
     hide();
 }

@@ -14,8 +14,8 @@ class ViewOverlay : public QObject
 public:
     ViewOverlay(QWidget *overlay, std::function<void()> place);
 
-    // The part of `view` the user sees: the window's layout may let the view reach below the window's edge,
-    // or the screen's.
+    // The part of `view` the user sees: what the widgets around it and the screen leave of it (a window can
+    // be moved partly off the screen).
     static QRect shownPart(const QWidget *view);
 
 protected:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // Layout arithmetic of the browser window, in twips (1/1440 inch) with single-precision numbers.
 namespace LayoutRules {
 
@@ -37,6 +39,13 @@ inline float engineWidth(float scaleWidth)
 inline float engineHeight(float scaleHeight, float linkPanelTop, float linkPanelHeight)
 {
     return scaleHeight - (linkPanelTop + linkPanelHeight) - BottomMargin;
+}
+// A view's height cut at the window's bottom edge: the height above would let the engine reach 385 twips
+// below the window, where that part of the page cannot be seen. Nothing when the window has no room left
+// below the view's top.
+inline float heightWithinWindow(float height, float top, float scaleHeight)
+{
+    return std::max(0.0f, std::min(height, scaleHeight - top));
 }
 // The engine's Top after the toolbar was shown or hidden; the hidden toolbar keeps its height.
 inline float engineTopAfterToolbarToggle(float engineTop, float toolbarHeight, bool toolbarShown)

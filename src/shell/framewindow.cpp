@@ -4,6 +4,7 @@
 #include "browser/icons.h"
 #include "components/commondialog.h"
 #include "components/componentfactory.h"
+#include "components/windowmanager.h"
 #include "core/appinfo.h"
 #include "core/layoutrules.h"
 
@@ -17,6 +18,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 FrameWindow::FrameWindow(ComponentFactory &components, ProgramEnd endProgram)
     : m_components(components),
@@ -87,11 +89,17 @@ FrameWindow::~FrameWindow()
 void FrameWindow::load(const QString &startAddress)
 {
     m_guard.run([this, &startAddress] {
-        // Without a window manager the maximised state alone leaves the window at its default size.
-        if (const QScreen *screen = this->screen())
+        // Without a window manager nobody acts on the maximised state, so the window takes the screen itself.
+        // Under one, that would put the window's own top at the screen's and its title bar above the screen,
+        // where it stays when the window is restored: the window manager places it.
+        if (const QScreen *screen = this->screen(); screen && !WindowManager::isRunning())
             setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         showBrowserWindow(startAddress);
+        // Taking in the engine's view makes Qt create the frame's native window anew, to draw it through the
+        // GPU, and the new one has forgotten that it is to open maximised.
+        if (QWindow *window = windowHandle())
+            window->setWindowStates(windowState() & ~Qt::WindowActive);
     });
 }
 

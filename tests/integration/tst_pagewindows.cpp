@@ -185,6 +185,41 @@ private slots:
         QVERIFY(moveInPageUntil(view, QPoint(30, 400), [&] { return !label->isVisible(); }));
     }
 
+    void theLinkUnderTheMouseGoesWithThePage_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("fetched");
+        // A page elsewhere, held back by the server so that the old page still shows, and the same page under
+        // another address (a script's history entry).
+        QTest::newRow("navigation starts")
+            << QStringLiteral("location.href = '/slow';") << QStringLiteral("/slow");
+        QTest::newRow("address changes")
+            << QStringLiteral("history.pushState({}, '', '/page/other');") << QString();
+    }
+
+    void theLinkUnderTheMouseGoesWithThePage()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, fetched);
+        m_page->server->setPage("/links",
+            "<html><head><title>links</title></head><body style=\"margin:0\">"
+            "<a href=\"/page/target\" style=\"display:block;height:200px\">the link</a></body></html>");
+        openPage("/links", "links");
+        auto *view = qobject_cast<QWebEngineView *>(m_page->engine->widget());
+        QVERIFY(view);
+        const auto *label = view->findChild<QLabel *>(QStringLiteral("hoveredLink"));
+        QVERIFY(moveInPageUntil(view, QPoint(30, 100), [&] { return label->isVisible(); }));
+
+        // The mouse stays on the link while the page changes.
+        view->page()->runJavaScript(script);
+        if (fetched.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == QLatin1String("/page/other"), LoadTimeoutMs);
+        else
+            QVERIFY(m_page->server->waitForRequest(fetched, LoadTimeoutMs));
+        QTRY_VERIFY2_WITH_TIMEOUT(!label->isVisible(), qPrintable(label->text()), 5000);
+        m_page->server->releaseSlow();
+    }
+
     void theContextMenusNewTabOrWindowOpensInTheView_data()
     {
         QTest::addColumn<int>("action");

@@ -106,42 +106,37 @@ bool sendDeleteWindow(xcb_window_t window)
     return sent;
 }
 
-// The ancestor of a window that is a child of the root: the window manager's frame around it, or the window
-// itself when nothing framed it.
-xcb_window_t outermostWindow(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
-{
-    for (;;) {
-        xcb_query_tree_reply_t *tree
-            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-        const xcb_window_t parent = tree ? tree->parent : root;
-        std::free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE)
-            return window;
-        window = parent;
-    }
-}
-
-enum class Outline { Window, WithFrame };
-
-QRect screenGeometryOfWindow(xcb_window_t window, Outline outline)
+// Where a window lies on the screen: its own area, or (`withFrame`) that of its top-level ancestor, the
+// window manager's frame with the title bar. xdotool's getwindowgeometry adds the window's place inside that
+// frame to its place on the screen, so the X server is asked here instead.
+QRect placeOnScreen(xcb_window_t window, bool withFrame)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    QRect place;
+    QRect found;
+    while (!xcb_connection_has_error(connection) && withFrame) {
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const bool topLevel = !tree || tree->parent == tree->root;
+        if (!topLevel)
+            window = tree->parent;
+        std::free(tree);
+        if (topLevel)
+            break;
+    }
     if (!xcb_connection_has_error(connection)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        if (outline == Outline::WithFrame)
-            window = outermostWindow(connection, window, root);
         xcb_get_geometry_reply_t *size
             = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-        if (size && origin)
-            place = QRect(origin->dst_x, origin->dst_y, size->width, size->height);
+        xcb_translate_coordinates_reply_t *place = size
+            ? xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, window, size->root, 0, 0), nullptr)
+            : nullptr;
+        if (place)
+            found = QRect(place->dst_x, place->dst_y, size->width, size->height);
+        std::free(place);
         std::free(size);
-        std::free(origin);
     }
     xcb_disconnect(connection);
-    return place;
+    return found;
 }
 
 bool makePrivateDirectory(const QString &path)
@@ -330,18 +325,39 @@ QRect BrowserProcess::windowGeometry() const
     return screenGeometryOf(m_windowId);
 }
 
-QRect BrowserProcess::windowGeometryWithFrame() const
+QRect BrowserProcess::frameGeometry() const
 {
     bool isNumber = false;
     const xcb_window_t window = m_windowId.toUInt(&isNumber);
-    return isNumber ? screenGeometryOfWindow(window, Outline::WithFrame) : QRect();
+    return isNumber ? placeOnScreen(window, true) : QRect();
 }
 
-QRect BrowserProcess::screenGeometryOf(const QString &windowId)
+bool BrowserProcess::isMaximized() const
 {
-    bool isNumber = false;
-    const xcb_window_t window = windowId.toUInt(&isNumber);
-    return isNumber ? screenGeometryOfWindow(window, Outline::Window) : QRect();
+    const auto state = runTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), m_windowId, QStringLiteral("_NET_WM_STATE")});
+    return state.value_or(QString()).contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT"))
+        && state->contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+bool BrowserProcess::toggleMaximizedByTitleBar()
+{
+    const bool wasMaximized = isMaximized();
+    const QRect frame = frameGeometry();
+    const QRect window = windowGeometry();
+    if (frame.top() >= window.top())
+        return failed(QStringLiteral("the window has no title bar"));
+    const QPoint title(window.center().x(), (frame.top() + window.top()) / 2);
+    if (!runTool(kXdotool,
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(title.x()),
+                QString::number(title.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                QStringLiteral("2"), QStringLiteral("1")}))
+        return failed(QStringLiteral("cannot double-click the title bar"));
+    const bool toggled
+        = QTest::qWaitFor([&] { return isMaximized() != wasMaximized || !isRunning(); }, kPageMs)
+        && isMaximized() != wasMaximized;
+    return toggled
+        || failed(QStringLiteral("the window stayed %1").arg(wasMaximized ? "maximised" : "restored"));
 }
 
 bool BrowserProcess::focusWindow()
@@ -447,6 +463,13 @@ QStringList BrowserProcess::otherWindows() const
     QStringList ids = windows->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ids.removeAll(m_windowId);
     return ids;
+}
+
+QRect BrowserProcess::screenGeometryOf(const QString &windowId)
+{
+    bool isNumber = false;
+    const xcb_window_t window = windowId.toUInt(&isNumber);
+    return isNumber ? placeOnScreen(window, false) : QRect();
 }
 
 QString BrowserProcess::windowTitleOf(const QString &windowId)

@@ -78,12 +78,14 @@ public:
     bool waitForWindowTitle(const QString &title, int timeoutMs = kPageMs);
     bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
     QRect windowGeometry() const;
-    // The same with the window manager's frame around it (its title bar and borders), as a capture of the
-    // active window shows it.
-    QRect windowGeometryWithFrame() const;
-    // Where any window lies on the screen. A window manager puts each window into a frame of its own, so the
-    // place is read against the root window: xdotool's getwindowgeometry reports the place inside that frame.
-    static QRect screenGeometryOf(const QString &windowId);
+    // The window manager's frame around the window (title bar and borders) on the screen; the window's own
+    // geometry when no window manager frames it.
+    QRect frameGeometry() const;
+    // Whether the window manager shows the window maximised (_NET_WM_STATE).
+    bool isMaximized() const;
+    // Double-clicks the middle of the frame's title bar, which maximises or restores the window under the
+    // window manager, and waits until the window is in the other state.
+    bool toggleMaximizedByTitleBar();
 
     // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame
     // window.
@@ -115,6 +117,8 @@ public:
     QStringList otherWindows() const;
     // The title of any window.
     static QString windowTitleOf(const QString &windowId);
+    // Where any window lies on the screen, without the window manager's frame.
+    static QRect screenGeometryOf(const QString &windowId);
 
     // Saves the whole screen as <artifacts>/<name>.png and answers its path, or an empty text on failure.
     QString screenshot(const QString &name);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +43,22 @@ void startAtHome(BrowserFixture &f)
     f.engine()->calls.clear();
 }
 
+// Drags `data` over the address box and drops it there, as the mouse does; answers whether the box took it.
+bool dropOnTheBox(const BrowserFixture &f, const QMimeData &data)
+{
+    QLineEdit *field = f.controls().cboAddress->lineEdit();
+    const QPoint at = field->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class TestAddressBar : public QObject
@@ -49,6 +66,82 @@ class TestAddressBar : public QObject
     Q_OBJECT
 
 private slots:
+    void aDroppedLinkReplacesTheTextAndIsVisited_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("navigated");
+        QTest::addColumn<QString>("shown");
+
+        const QString page = QStringLiteral("http://dropped.test/a%20b?q=1");
+        // A page's link comes as an address list with its address as text too; a file manager gives the list.
+        QTest::newRow("link") << QList<QUrl>({QUrl(page)}) << page << page << page;
+        QTest::newRow("file") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/tmp/page.html"))})
+                              << QString() << QStringLiteral("file:///tmp/page.html")
+                              << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("text that is an address")
+            << QList<QUrl>() << QStringLiteral("  https://dropped.test/x\n")
+            << QStringLiteral("https://dropped.test/x") << QStringLiteral("https://dropped.test/x");
+        QTest::newRow("link with a password")
+            << QList<QUrl>({QUrl(QStringLiteral("http://joe:secret@dropped.test/"))}) << QString()
+            << QStringLiteral("http://joe:secret@dropped.test/")
+            << QStringLiteral("http://joe@dropped.test/");
+    }
+
+    void aDroppedLinkReplacesTheTextAndIsVisited()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, text);
+        QFETCH(QString, navigated);
+        QFETCH(QString, shown);
+        BrowserFixture f;
+        startAtHome(f);
+        f.controls().cboAddress->setEditText(QStringLiteral("half typed"));
+        QMimeData data;
+        data.setUrls(urls);
+        if (!text.isEmpty())
+            data.setText(text);
+
+        QVERIFY(dropOnTheBox(f, data));
+
+        QCOMPARE(f.controls().cboAddress->currentText(), shown);
+        QCOMPARE(f.engine()->calls.value(0), QStringLiteral("Navigate ") + navigated);
+        QCOMPARE(f.components.messageLog.untrapped, QStringList());
+    }
+
+    void droppedWordsAndScriptsGoIntoTheText_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("inserted");
+
+        QTest::newRow("words") << QList<QUrl>() << QStringLiteral(" and dogs") << QStringLiteral(" and dogs");
+        QTest::newRow("an address among words")
+            << QList<QUrl>() << QStringLiteral("see http://a.test/") << QStringLiteral("see http://a.test/");
+        const QString script = QStringLiteral("javascript:alert(1)");
+        QTest::newRow("script link") << QList<QUrl>({QUrl(script)}) << script << script;
+    }
+
+    void droppedWordsAndScriptsGoIntoTheText()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, text);
+        QFETCH(QString, inserted);
+        BrowserFixture f;
+        startAtHome(f);
+        f.controls().cboAddress->setEditText(QStringLiteral("cats"));
+        QMimeData data;
+        data.setUrls(urls);
+        data.setText(text);
+
+        QVERIFY(dropOnTheBox(f, data));
+
+        QVERIFY2(f.controls().cboAddress->currentText().contains(inserted),
+            qPrintable(f.controls().cboAddress->currentText()));
+        QVERIFY(f.controls().cboAddress->currentText().contains(QStringLiteral("cats")));
+        QCOMPARE(f.engine()->calls, QStringList());
+    }
+
     void enterNavigatesToTheTypedTextUnchanged()
     {
         BrowserFixture f;

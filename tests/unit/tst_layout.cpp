@@ -64,6 +64,27 @@ void openOptionsMenu(const BrowserFixture &f)
     emit f.controls().mnuOptions->aboutToShow();
 }
 
+// The part of `view` that the frame shows: what each widget around it leaves inside its own rectangle, less
+// the frame's status bar.
+QRect shownPartOf(const QWidget *view, const FrameWindow &frame)
+{
+    QRect shown = view->rect();
+    for (const QWidget *level = view->parentWidget(); level; level = level->parentWidget())
+        shown &= QRect(view->mapFrom(level, QPoint(0, 0)), level->size());
+    const QStatusBar *statusBar = frame.statusBar1();
+    if (statusBar->isVisible()) {
+        const QRect bar(view->mapFrom(&frame, statusBar->pos()), statusBar->size());
+        if (bar.top() <= shown.bottom())
+            shown.setBottom(bar.top() - 1);
+    }
+    return shown;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -76,6 +97,8 @@ private slots:
     void linkComboReachesPastTheLinkPanelInAWideWindow();
     void toolbarToggleMovesTheEngine();
     void resizeKeepsTheEngineTopAfterTheToolbarWasHidden();
+    void theViewLiesWithinWhatTheWindowShows_data();
+    void theViewLiesWithinWhatTheWindowShows();
     void openingTheOptionsMenuCorrectsBothMarks_data();
     void openingTheOptionsMenuCorrectsBothMarks();
     void statusbarItemTogglesTheFrameStatusBar_data();
@@ -113,7 +136,8 @@ void TestLayout::resizeStretchesTheControls()
     const float scaleWidth = Twips::scaleWidth(f.browser());
     const float scaleHeight = Twips::scaleHeight(f.browser());
     if (someStepRefused) {
-        // The address box and the engine's height would be negative; the engine's width would not.
+        // The address box's width would be negative, the engine's would not; no height is left for the
+        // engine.
         QVERIFY2(scaleWidth < 1060 && scaleHeight < 965 && scaleWidth > 100,
             qPrintable(QString::number(scaleWidth)));
     }
@@ -123,7 +147,8 @@ void TestLayout::resizeStretchesTheControls()
     QCOMPARE(now.address, sizeOrKept(scaleWidth - 960 - 100 - 45 - 240, previous.address));
     QCOMPARE(now.links, sizeOrKept(scaleWidth - 930 - 100, previous.links));
     QCOMPARE(now.engineWidth, sizeOrKept(scaleWidth - 100, previous.engineWidth));
-    QCOMPARE(now.engineHeight, sizeOrKept(scaleHeight - 965, previous.engineHeight));
+    // ScaleHeight - 965 would reach 385 below the window from the engine's Top of 1350: it stops at the edge.
+    QCOMPARE(now.engineHeight, std::max(0.0f, std::min(scaleHeight - 965, scaleHeight - 1350)));
     QCOMPARE(now.textWidth, now.engineWidth);
     QCOMPARE(now.textHeight, now.engineHeight);
 
@@ -142,13 +167,12 @@ void TestLayout::resizeStretchesTheControls()
     if (!someStepRefused)
         QCOMPARE(Twips::left(icon) + Twips::width(icon), scaleWidth - 100);
 
-    // On screen the engine ends 40 twips inside the window's right edge and 385 twips below its bottom.
+    // On screen the engine ends 40 twips inside the window's right edge and at its bottom edge.
     if (!someStepRefused) {
         const float pixel = onePixel(f);
         QVERIFY(
             qAbs(static_cast<float>(engine->geometry().right() + 1) * pixel - (scaleWidth - 40)) <= pixel);
-        QVERIFY(
-            qAbs(static_cast<float>(engine->geometry().bottom() + 1) * pixel - (scaleHeight + 385)) <= pixel);
+        QCOMPARE(engine->geometry().bottom() + 1, f.browser()->height());
     }
 }
 
@@ -187,6 +211,8 @@ void TestLayout::toolbarToggleMovesTheEngine()
     QCOMPARE(Twips::top(c.picAddressContainer), 0.0f);
     QCOMPARE(Twips::top(c.picFavouritesListContainer), 435.0f);
     QCOMPARE(Twips::top(f.textPane()->widget()), 1350.0f);
+    // Moved up, the engine still ends at the window's bottom edge.
+    QCOMPARE(engine->geometry().bottom() + 1, f.browser()->height());
 
     triggerOptionsToolbar(f);
 
@@ -195,6 +221,7 @@ void TestLayout::toolbarToggleMovesTheEngine()
     QVERIFY(!c.WebToolbar->isHidden());
     QCOMPARE(Twips::top(c.picAddressContainer), 360.0f);
     QCOMPARE(Twips::top(c.picFavouritesListContainer), 795.0f);
+    QCOMPARE(engine->geometry().bottom() + 1, f.browser()->height());
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 
@@ -209,7 +236,80 @@ void TestLayout::resizeKeepsTheEngineTopAfterTheToolbarWasHidden()
     QWidget *engine = f.engine()->widget();
     QCOMPARE(Twips::top(engine), 990.0f);
     QCOMPARE(Twips::width(engine), Twips::scaleWidth(f.browser()) - 100);
-    QCOMPARE(Twips::height(engine), Twips::scaleHeight(f.browser()) - 965);
+    // The engine's bottom stays at the window's edge.
+    QCOMPARE(Twips::height(engine), Twips::scaleHeight(f.browser()) - 990);
+}
+
+void TestLayout::theViewLiesWithinWhatTheWindowShows_data()
+{
+    QTest::addColumn<QSize>("frameSize");
+    // An empty size keeps the browser window maximised in the frame.
+    QTest::addColumn<QSize>("browserWindowSize");
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<bool>("statusBar");
+    QTest::addColumn<bool>("findRow");
+    QTest::addColumn<bool>("textView");
+
+    const QSize large(1280, 1000);
+    const QSize medium(1024, 768);
+    const QSize maximised;
+    QTest::newRow("every bar") << large << maximised << true << true << false << false;
+    QTest::newRow("toolbar hidden") << medium << maximised << false << true << false << false;
+    QTest::newRow("status bar hidden") << medium << maximised << true << false << false << false;
+    QTest::newRow("both hidden") << medium << maximised << false << false << false << false;
+    QTest::newRow("find row open") << medium << maximised << true << true << true << false;
+    QTest::newRow("text view") << medium << maximised << true << true << false << true;
+    QTest::newRow("text view, toolbar hidden") << medium << maximised << false << true << false << true;
+    QTest::newRow("small frame") << QSize(500, 400) << maximised << true << true << false << false;
+    // The window is taller than its rows, but not by the room the arithmetic keeps below them.
+    QTest::newRow("frame little taller than the rows")
+        << QSize(400, 125) << maximised << true << true << false << false;
+    QTest::newRow("browser window restored") << medium << QSize(600, 400) << true << true << false << false;
+    QTest::newRow("browser window restored, toolbar hidden, text view")
+        << medium << QSize(600, 400) << false << true << false << true;
+    QTest::newRow("tiny browser window") << medium << QSize(60, 60) << true << true << false << false;
+}
+
+void TestLayout::theViewLiesWithinWhatTheWindowShows()
+{
+    QFETCH(QSize, frameSize);
+    QFETCH(QSize, browserWindowSize);
+    QFETCH(bool, toolbar);
+    QFETCH(bool, statusBar);
+    QFETCH(bool, findRow);
+    QFETCH(bool, textView);
+
+    BrowserFixture f;
+    f.start();
+    f.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    f.frame->showNormal();
+    f.frame->setGeometry(QRect(QPoint(0, 0), frameSize));
+    if (browserWindowSize.isValid())
+        resizeSubWindow(f, browserWindowSize);
+    if (textView)
+        f.showTextView();
+    if (!toolbar)
+        triggerOptionsToolbar(f);
+    if (!statusBar) {
+        openOptionsMenu(f);
+        f.controls().mnuOptionsStatusbar->trigger();
+    }
+    if (findRow) {
+        QTest::keyClick(f.browser(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(f.browser()->findChild<QWidget *>(QStringLiteral("findRow"))->isVisible());
+    }
+    QTRY_COMPARE(f.frame->size(), frameSize);
+    QTRY_COMPARE(f.frame->statusBar1()->isVisible(), statusBar);
+
+    QWidget *view = textView ? f.textPane()->widget() : f.engine()->widget();
+    QVERIFY(view->isVisible());
+    const QRect shown = shownPartOf(view, *f.frame);
+    // A window with no room below its rows leaves the view no height at all.
+    QVERIFY2(shown == view->rect() || view->height() == 0,
+        qPrintable(
+            QStringLiteral("of the view %1 only %2 shows").arg(describe(view->rect()), describe(shown))));
+    QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
 
 void TestLayout::openingTheOptionsMenuCorrectsBothMarks_data()
