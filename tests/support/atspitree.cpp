@@ -43,13 +43,14 @@ void drop(GError *&error)
 
 struct Walk
 {
-    QString stopBelowRole;
+    QStringList stopBelowRoles;
     int objects = 0;
 };
 
-AtSpiNode read(AtspiAccessible *object, Walk &walk)
+AtSpiNode read(AtspiAccessible *object, Walk &walk, const QList<int> &path)
 {
     AtSpiNode node;
+    node.path = path;
     GError *error = nullptr;
     node.role = taken(atspi_accessible_get_role_name(object, &error));
     drop(error);
@@ -79,15 +80,18 @@ AtSpiNode read(AtspiAccessible *object, Walk &walk)
         node.text
             = taken(atspi_text_get_text(text, 0, std::min(node.characterCount, LongestTextRead), &error));
         drop(error);
+        // By the older call, which Qt 6.4 answers; the newer one by granularity it does not know.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         if (AtspiTextRange *line
-            = atspi_text_get_string_at_offset(text, 0, ATSPI_TEXT_GRANULARITY_LINE, &error)) {
+            = atspi_text_get_text_at_offset(text, 0, ATSPI_TEXT_BOUNDARY_LINE_START, &error)) {
             node.firstLine = taken(line->content);
             g_free(line);
         }
+        G_GNUC_END_IGNORE_DEPRECATIONS
         drop(error);
         g_object_unref(text);
     }
-    if (node.role == walk.stopBelowRole)
+    if (walk.stopBelowRoles.contains(node.role))
         return node;
     const gint children = atspi_accessible_get_child_count(object, &error);
     drop(error);
@@ -97,7 +101,7 @@ AtSpiNode read(AtspiAccessible *object, Walk &walk)
         if (!child)
             continue;
         ++walk.objects;
-        node.children.append(read(child, walk));
+        node.children.append(read(child, walk, path + QList<int> {i}));
         g_object_unref(child);
     }
     return node;
@@ -130,7 +134,6 @@ AccessibilityBus::~AccessibilityBus()
         qputenv("DBUS_SESSION_BUS_ADDRESS", *m_sessionBusBefore);
     else
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    qunsetenv("AT_SPI_BUS_ADDRESS");
 }
 
 QList<qint64> AccessibilityBus::processesOfThisBus() const
@@ -194,7 +197,9 @@ bool AccessibilityBus::start()
                       .arg(enabled.errorMessage(), asked.errorMessage());
         return false;
     }
-    qputenv("AT_SPI_BUS_ADDRESS", asked.arguments().value(0).toString().toUtf8());
+    // The programs, and libatspi here, ask the session bus for the accessibility bus as on a desktop. Given
+    // its address in AT_SPI_BUS_ADDRESS instead, Qt connects to it but never registers there: it announces
+    // the connection before its bridge listens for it.
     if (atspi_init() > 1) { // 1: already started
         m_error = QStringLiteral("libatspi cannot reach the accessibility bus");
         return false;
@@ -232,13 +237,17 @@ QString AtSpiNode::outline(int depth) const
     return lines;
 }
 
-std::optional<AtSpiNode> readAtSpiApplication(const QList<qint64> &processes, const QString &stopBelowRole)
+namespace {
+
+// Calls `use` with the application whose process is one of `processes`, read afresh; false when it is not on
+// the bus.
+bool withApplication(const QList<qint64> &processes, const std::function<void(AtspiAccessible *)> &use)
 {
     AtspiAccessible *desktop = atspi_get_desktop(0);
     if (!desktop)
-        return std::nullopt;
+        return false;
     GError *error = nullptr;
-    std::optional<AtSpiNode> found;
+    bool found = false;
     const gint count = atspi_accessible_get_child_count(desktop, &error);
     drop(error);
     for (gint i = 0; i < count && !found; ++i) {
@@ -249,14 +258,131 @@ std::optional<AtSpiNode> readAtSpiApplication(const QList<qint64> &processes, co
         const guint pid = atspi_accessible_get_process_id(application, &error);
         drop(error);
         if (processes.contains(qint64(pid))) {
-            // Every answer fresh from the program: what it shows changes between two reads.
-            atspi_accessible_set_cache_mask(application, ATSPI_CACHE_NONE);
-            atspi_accessible_clear_cache(application);
-            Walk walk {stopBelowRole};
-            found = read(application, walk);
+            // Every answer fresh from the program, since what it shows changes between two reads, but for
+            // what an object never changes: each question is a call to the program, and a long walk's time is
+            // theirs.
+            atspi_accessible_set_cache_mask(
+                application, AtspiCache(ATSPI_CACHE_ROLE | ATSPI_CACHE_INTERFACES));
+            use(application);
+            found = true;
         }
         g_object_unref(application);
     }
     g_object_unref(desktop);
     return found;
+}
+
+// Calls `use` with the object of `node`, found again by its path, when it still has its role and name.
+bool withObject(
+    const QList<qint64> &processes, const AtSpiNode &node, const std::function<bool(AtspiAccessible *)> &use)
+{
+    bool done = false;
+    withApplication(processes, [&](AtspiAccessible *application) {
+        GError *error = nullptr;
+        AtspiAccessible *object = g_object_ref(application);
+        for (const int index : node.path) {
+            AtspiAccessible *child = atspi_accessible_get_child_at_index(object, index, &error);
+            drop(error);
+            g_object_unref(object);
+            object = child;
+            if (!object)
+                return;
+        }
+        const QString role = taken(atspi_accessible_get_role_name(object, &error));
+        drop(error);
+        const QString name = taken(atspi_accessible_get_name(object, &error));
+        drop(error);
+        if (role == node.role && name == node.name)
+            done = use(object);
+        g_object_unref(object);
+    });
+    return done;
+}
+
+} // namespace
+
+std::optional<AtSpiNode> readAtSpiApplication(
+    const QList<qint64> &processes, const QStringList &stopBelowRoles)
+{
+    std::optional<AtSpiNode> found;
+    withApplication(processes, [&](AtspiAccessible *application) {
+        Walk walk {stopBelowRoles};
+        found = read(application, walk, {});
+    });
+    return found;
+}
+
+bool doAtSpiAction(const QList<qint64> &processes, const AtSpiNode &node, const QString &action)
+{
+    const qsizetype index = node.actions.indexOf(action);
+    if (index < 0)
+        return false;
+    return withObject(processes, node, [&](AtspiAccessible *object) {
+        AtspiAction *actions = atspi_accessible_get_action_iface(object);
+        if (!actions)
+            return false;
+        GError *error = nullptr;
+        // Qt runs a tool button's command before it answers: one that opens a modal window answers once the
+        // window has closed, which a reader does not wait for.
+        const bool done = atspi_action_do_action(actions, gint(index), &error)
+            || (error && QByteArray(error->message).startsWith("Did not receive a reply")); // D-Bus's NoReply
+        drop(error);
+        g_object_unref(actions);
+        return done;
+    });
+}
+
+bool setAtSpiCaret(const QList<qint64> &processes, const AtSpiNode &node, int offset)
+{
+    return withObject(processes, node, [&](AtspiAccessible *object) {
+        AtspiText *text = atspi_accessible_get_text_iface(object);
+        if (!text)
+            return false;
+        GError *error = nullptr;
+        const bool done = atspi_text_set_caret_offset(text, offset, &error);
+        drop(error);
+        g_object_unref(text);
+        return done;
+    });
+}
+
+AtSpiEventLog::AtSpiEventLog(const QStringList &types) : m_types(types)
+{
+    m_listener = atspi_event_listener_new(&AtSpiEventLog::received, this, nullptr);
+    m_listening = m_listener != nullptr;
+    for (const QString &type : types) {
+        GError *error = nullptr;
+        m_listening
+            = m_listening && atspi_event_listener_register(m_listener, type.toUtf8().constData(), &error);
+        drop(error);
+    }
+}
+
+AtSpiEventLog::~AtSpiEventLog()
+{
+    if (!m_listener)
+        return;
+    for (const QString &type : std::as_const(m_types)) {
+        GError *error = nullptr;
+        atspi_event_listener_deregister(m_listener, type.toUtf8().constData(), &error);
+        drop(error);
+    }
+    g_object_unref(m_listener);
+}
+
+void AtSpiEventLog::received(AtspiEvent *event, void *log)
+{
+    AtSpiEvent entry;
+    entry.type = QString::fromUtf8(event->type);
+    entry.detail1 = event->detail1;
+    entry.detail2 = event->detail2;
+    if (event->source) {
+        GError *error = nullptr;
+        entry.sourceRole = taken(atspi_accessible_get_role_name(event->source, &error));
+        drop(error);
+        entry.sourceName = taken(atspi_accessible_get_name(event->source, &error));
+        drop(error);
+    }
+    static_cast<AtSpiEventLog *>(log)->m_events.append(entry);
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
