@@ -289,7 +289,8 @@ void tst_E2eAccessibility::everyControlIsFoundByRoleAndNameWithItsAction()
                 && listEntries(tree, QStringLiteral("Address")) == visited;
         },
         Everything);
-    QCOMPARE(missing(tree, expected), QStringList());
+    QVERIFY2(
+        missing(tree, expected).isEmpty(), qPrintable(missing(tree, expected).join(QStringLiteral(", "))));
     QCOMPARE(listEntries(tree, QStringLiteral("Address")), visited);
     QVERIFY(
         tree.find(QStringLiteral("combo box"), QStringLiteral("Links"))->findIf([](const AtSpiNode &node) {
@@ -309,7 +310,8 @@ void tst_E2eAccessibility::theTextViewOffersThePageSourceAsText()
     // The text view's own commands now offer their actions; the browser's are shut off.
     const AtSpiNode tree = waitForTree(
         [](const AtSpiNode &tree) { return missing(tree, commandControls(true)).isEmpty(); }, Everything);
-    QCOMPARE(missing(tree, commandControls(true)), QStringList());
+    QVERIFY2(missing(tree, commandControls(true)).isEmpty(),
+        qPrintable(missing(tree, commandControls(true)).join(QStringLiteral(", "))));
 
     // A reader hears of the new text and of the caret it moves.
     const auto fromTheView = [](const AtSpiEvent &event, const QString &type) {
