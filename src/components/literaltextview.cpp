@@ -1,7 +1,8 @@
 #include "components/literaltextview.h"
 
+#include "components/accessibletextview.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -22,14 +23,6 @@ constexpr qreal TabStop = 80;
 bool isWordCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
-}
-
-// Assistive technology reads the view as a text, as it reads a text edit.
-QAccessibleInterface *accessibleTextView(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("LiteralTextView") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
-    return nullptr;
 }
 
 struct KeyMove
@@ -66,7 +59,7 @@ bool isViewKey(const QKeyEvent *event)
 LiteralTextView::LiteralTextView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     static const bool accessibleAsText = [] {
-        QAccessible::installFactory(accessibleTextView);
+        QAccessible::installFactory(AccessibleTextView::create);
         return true;
     }();
     (void)accessibleAsText;
@@ -85,6 +78,7 @@ LiteralTextView::~LiteralTextView() = default;
 
 void LiteralTextView::setParagraphs(const QString &paragraphs)
 {
+    const QString before = m_rows.text();
     m_loader.stop();
     m_rows.reset(paragraphs);
     m_rows.indexMore(FirstSlice);
@@ -96,6 +90,13 @@ void LiteralTextView::setParagraphs(const QString &paragraphs)
     viewport()->update();
     if (isLoading())
         m_loader.start();
+    if (QAccessible::isActive() && !(before.isEmpty() && paragraphs.isEmpty())) {
+        // The texts are shared, not copied.
+        QAccessibleTextUpdateEvent changed(this, 0, before, paragraphs);
+        QAccessible::updateAccessibility(&changed);
+        QAccessibleTextCursorEvent cursor(this, 0);
+        QAccessible::updateAccessibility(&cursor);
+    }
 }
 
 void LiteralTextView::indexNextSlice()
@@ -253,12 +254,73 @@ int LiteralTextView::linesInSight() const
 
 void LiteralTextView::setSelection(qsizetype anchor, qsizetype position)
 {
+    const qsizetype anchorBefore = m_anchor;
+    const qsizetype positionBefore = m_position;
     const qsizetype size = m_rows.text().size();
     m_anchor = std::clamp<qsizetype>(anchor, 0, size);
     m_position = std::clamp<qsizetype>(position, 0, size);
     indexThrough(std::max(m_anchor, m_position));
     ensureVisible(m_position);
     viewport()->update();
+    reportSelection(anchorBefore, positionBefore);
+}
+
+void LiteralTextView::reportSelection(qsizetype anchorBefore, qsizetype positionBefore) const
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *self = const_cast<LiteralTextView *>(this);
+    const bool hadSelection = anchorBefore != positionBefore;
+    const bool selectionMoved = std::min(anchorBefore, positionBefore) != selectionStart()
+        || std::max(anchorBefore, positionBefore) != selectionEnd();
+    if ((hadSelection || hasSelection()) && selectionMoved) {
+        QAccessibleTextSelectionEvent selected(self, int(selectionStart()), int(selectionEnd()));
+        selected.setCursorPosition(int(m_position));
+        QAccessible::updateAccessibility(&selected);
+    }
+    if (m_position != positionBefore) {
+        QAccessibleTextCursorEvent moved(self, int(m_position));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+LiteralTextView::Span LiteralTextView::rowAt(qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, m_rows.text().size());
+    indexThrough(position);
+    const TextRows::Row row = m_rows.row(m_rows.indexOf(position));
+    return {row.start, row.end};
+}
+
+LiteralTextView::Span LiteralTextView::lineAt(qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, m_rows.text().size());
+    indexThrough(position);
+    const TextRows::Row row = m_rows.row(m_rows.indexOf(position));
+    const std::shared_ptr<QTextLayout> layout = layOut(row);
+    const QTextLine line = layout->lineForTextPosition(int(std::min(position, row.end) - row.start));
+    if (!line.isValid())
+        return {row.start, row.next};
+    const qsizetype start = row.start + line.textStart();
+    const bool lastOfRow = line.lineNumber() + 1 == layout->lineCount();
+    return {start, lastOfRow ? row.next : start + line.textLength()};
+}
+
+QRect LiteralTextView::characterRect(qsizetype position) const
+{
+    for (const Shown &row : rowsInSight()) {
+        if (position < row.row.start || position > row.row.end)
+            continue;
+        const int inRow = int(position - row.row.start);
+        const QTextLine line = row.layout->lineForTextPosition(inRow);
+        if (!line.isValid())
+            return {};
+        const qreal left = line.cursorToX(inRow);
+        const qreal right = position < row.row.end ? line.cursorToX(inRow + 1) : left;
+        return QRectF(Margin + left, row.top + line.y(), std::max<qreal>(1, right - left), line.height())
+            .toAlignedRect();
+    }
+    return {};
 }
 
 void LiteralTextView::moveCursor(qsizetype position, bool extend)

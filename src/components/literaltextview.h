@@ -33,6 +33,8 @@ public:
 
     // The text with '\n' between paragraphs and no other line break.
     void setParagraphs(const QString &paragraphs);
+    // The text as given, shared.
+    const QString &paragraphs() const { return m_rows.text(); }
     // The selected characters of the text as given; empty when nothing is selected.
     QString selectedParagraphs() const;
     // Selects the occurrence TextPane::find names and scrolls it into sight.
@@ -48,6 +50,22 @@ public:
     qsizetype lastVisibleRow() const;
     // Whether the row that holds `position` is wholly in sight.
     bool isInSight(qsizetype position) const;
+
+    // Characters of the text from `start` up to `end`.
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    // The display row that holds `position`, without the line break after it.
+    Span rowAt(qsizetype position);
+    // The line on screen that holds `position`, up to the next line's start.
+    Span lineAt(qsizetype position);
+    // Where the character at `position` is drawn in the viewport; empty when it is not in sight.
+    QRect characterRect(qsizetype position) const;
+    // The position nearest to a point of the viewport.
+    qsizetype positionAt(QPointF point) const;
+    void scrollToPosition(qsizetype position) { ensureVisible(position); }
 
     // The selection, as positions in the text: the anchor stays where it is when the selection is extended.
     void setSelection(qsizetype anchor, qsizetype position);
@@ -100,7 +118,6 @@ private:
     qsizetype topRowShowingLast(qsizetype index) const;
     void ensureVisible(qsizetype position);
 
-    qsizetype positionAt(QPointF point) const;
     // Where the cursor goes for a key that moves it.
     qsizetype keyTarget(QKeySequence::StandardKey move);
     qsizetype linesMoved(qsizetype position, int lines);
@@ -108,6 +125,8 @@ private:
     qsizetype wordEdge(qsizetype position, bool forward) const;
     int linesInSight() const;
     void moveCursor(qsizetype position, bool extend);
+    // Tells assistive technology where the cursor and the selection went.
+    void reportSelection(qsizetype anchorBefore, qsizetype positionBefore) const;
 
     TextRows m_rows;
     qsizetype m_anchor = 0;
