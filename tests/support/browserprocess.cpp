@@ -289,10 +289,13 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
 
 QRect BrowserProcess::windowGeometry() const
 {
-    if (m_windowId.isEmpty())
-        return {};
+    return m_windowId.isEmpty() ? QRect() : geometryOf(m_windowId);
+}
+
+QRect BrowserProcess::geometryOf(const QString &windowId)
+{
     const auto shell
-        = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
+        = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
     if (!shell)
         return {};
     QHash<QString, int> values;
@@ -355,6 +358,20 @@ bool BrowserProcess::type(const QString &text)
                .has_value();
 }
 
+bool BrowserProcess::keyToFocus(const QString &keys)
+{
+    return runTool(
+        kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        .has_value();
+}
+
+bool BrowserProcess::typeToFocus(const QString &text)
+{
+    return runTool(kXdotool,
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"), text})
+        .has_value();
+}
+
 bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemKey)
 {
     if (!openMenu(menuKey))
@@ -410,14 +427,24 @@ bool BrowserProcess::closeWindow()
     return waitForWindow() && isNumber && sendDeleteWindow(window);
 }
 
+bool BrowserProcess::closeWindowWithId(const QString &windowId)
+{
+    bool isNumber = false;
+    const xcb_window_t window = windowId.toUInt(&isNumber);
+    return isNumber && sendDeleteWindow(window);
+}
+
 bool BrowserProcess::clickAt(const QPoint &pointInWindow)
 {
     const QRect window = windowGeometry();
     if (window.isEmpty())
         return false;
-    const QPoint target = window.topLeft() + pointInWindow;
     // The pointer is parked at the window's bottom right afterwards, so no tool tip covers what comes next.
-    const QPoint parked = window.bottomRight() - QPoint(2, 2);
+    return clickOnScreen(window.topLeft() + pointInWindow, window.bottomRight() - QPoint(2, 2));
+}
+
+bool BrowserProcess::clickOnScreen(const QPoint &target, const QPoint &parked)
+{
     return runTool(kXdotool,
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
             QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1"),

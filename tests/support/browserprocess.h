@@ -78,17 +78,26 @@ public:
     bool waitForWindowTitle(const QString &title, int timeoutMs = kPageMs);
     bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
     QRect windowGeometry() const;
+    // The place of any window on the screen; empty when it has gone.
+    static QRect geometryOf(const QString &windowId);
 
     // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame
     // window.
     bool key(const QString &keys);
     bool type(const QString &text);
+    // The same, sent to whichever window has the keyboard, as a person types: no window is given it first.
+    static bool keyToFocus(const QString &keys);
+    static bool typeToFocus(const QString &text);
     // Opens a menu by its mnemonic key ("alt+g"), waits for it to show and picks an item by its mnemonic
     // ("s").
     bool chooseMenuItem(const QString &menuKey, const QString &itemKey);
     // Asks the frame window to close, as its title bar's close button does (WM_DELETE_WINDOW).
     bool closeWindow();
+    // The same for another window of the program (a window a page opened).
+    static bool closeWindowWithId(const QString &windowId);
     bool clickAt(const QPoint &pointInWindow);
+    // Clicks a point of the screen, and parks the pointer at `parkedAt`.
+    static bool clickOnScreen(const QPoint &point, const QPoint &parkedAt);
     // Clicks the middle of the widget with this object name, or of the browser toolbar's button with this
     // tool tip.
     bool clickWidget(const QString &objectName);
