@@ -27,10 +27,10 @@ namespace {
 constexpr int kDefaultSeconds = 50;
 constexpr int kDefaultStallMs = 1000;
 constexpr int kEventsShown = 30;
-constexpr std::chrono::milliseconds kPingInterval {250};
+constexpr std::chrono::milliseconds kPingInterval {100};
 // A person's pause between two events.
-constexpr int kShortestPauseMs = 150;
-constexpr int kLongestPauseMs = 600;
+constexpr int kShortestPauseMs = 100;
+constexpr int kLongestPauseMs = 450;
 constexpr int kMenuShowsMs = 1500;
 constexpr int kClosingMs = 30000;
 
@@ -169,6 +169,7 @@ private:
     QElapsedTimer m_run;
     std::deque<Event> m_events;
     QString m_frame;
+    QString m_caption;
     bool m_verbose = qEnvironmentVariableIntValue("MONKEY_VERBOSE") > 0;
 };
 
@@ -260,6 +261,8 @@ int tst_E2eMonkey::pickWeighted(const QList<int> &weights)
 
 void tst_E2eMonkey::step()
 {
+    // What the frame's caption says, for the report.
+    m_caption = m_browser->windowTitle().remove(QStringLiteral("Tarnwick Web Browser 1.00"));
     const QStringList others = m_browser->otherWindows();
     for (const QString &window : others) {
         const WindowKinds::Kind kind = WindowKinds::kindOf(window);
@@ -499,9 +502,9 @@ void tst_E2eMonkey::clickInside(const QRect &place, const QString &what)
 
 void tst_E2eMonkey::note(const QString &what)
 {
-    m_events.push_back({m_run.elapsed(), what});
+    m_events.push_back({m_run.elapsed(), QStringLiteral("%1 (at \"%2\")").arg(what, m_caption)});
     if (m_verbose)
-        qInfo("%7.1f %s", double(m_run.elapsed()) / 1000.0, qPrintable(what));
+        qInfo("%7.1f %s", double(m_run.elapsed()) / 1000.0, qPrintable(m_events.back().what));
     if (m_events.size() > kEventsShown)
         m_events.pop_front();
 }

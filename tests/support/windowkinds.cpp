@@ -42,6 +42,14 @@ Kind kindOf(const QString &windowId)
     if (!isNumber || !connection.ok())
         return Kind::Other;
     xcb_connection_t *c = connection.get();
+    // Menus, lists and tool tips place themselves (override-redirect), and a menu does not always name its
+    // type.
+    xcb_get_window_attributes_reply_t *attributes
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (!attributes)
+        return Kind::Other;
+    const bool placesItself = attributes->override_redirect;
+    std::free(attributes);
     const xcb_get_property_cookie_t cookie
         = xcb_get_property(c, 0, window, atomNamed(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 16);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
@@ -68,6 +76,10 @@ Kind kindOf(const QString &windowId)
         }
     }
     std::free(reply);
+    if (placesItself && kind != Kind::List && kind != Kind::ToolTip)
+        return Kind::Menu;
+    if (!placesItself && (kind == Kind::Menu || kind == Kind::List || kind == Kind::ToolTip))
+        return Kind::Other;
     return kind;
 }
 

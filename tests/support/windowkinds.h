@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// What kind of window an X window is, by its EWMH window type, and which window has the keyboard: for tests
-// that act on whatever a person would find in front of them.
+// What kind of window an X window is, by its EWMH window type and whether it places itself (menus, lists and
+// tool tips do), and which window has the keyboard: for tests that act on whatever a person would find in
+// front of them.
 namespace WindowKinds {
 
 enum class Kind { Normal, Dialog, Menu, List, ToolTip, Other };
