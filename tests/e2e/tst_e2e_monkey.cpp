@@ -41,8 +41,8 @@ int environmentNumber(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// The tiles every page ends with, each one a link, so that a click anywhere near the top of a page does
-// something.
+// The tiles every page ends with, each one a link or a button, so that a click anywhere near the top of a
+// page does something.
 QString tiles()
 {
     const QList<std::pair<const char *, const char *>> links = {{"/m/links", "links"}, {"/m/form", "form"},
@@ -53,7 +53,14 @@ QString tiles()
     QString html = QStringLiteral("<div class=\"tiles\">");
     for (const auto &[path, caption] : links)
         html += QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(path), QLatin1String(caption));
-    return html + QStringLiteral("</div>");
+    // The page's own dialogs and a window of its own, on every page.
+    return html
+        + QStringLiteral(
+            "<a onclick=\"alert('hello')\">alert</a>"
+            "<a onclick=\"document.title = confirm('sure?') ? 'yes' : 'no'\">confirm</a>"
+            "<a onclick=\"document.title = prompt('name?', 'ann')\">prompt</a>"
+            "<a onclick=\"window.open('/m/popped', 'small', 'width=400,height=300')\">small window</a>"
+            "</div>");
 }
 
 QByteArray page(const QString &title, const QString &body, const QString &head = {})
@@ -235,8 +242,9 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
             QFAIL(qPrintable(report(*why)));
         }
     }
-    qInfo("monkey: %d events in %d s; the window's slowest answer took %lld ms", events, seconds,
-        m_pings->longestAnswerMs());
+    qInfo("monkey: %d events in %d s; the window's slowest answer took %lld ms, %.1f s into the run", events,
+        seconds, m_pings->longestAnswerMs(),
+        double(m_pings->longestAnswerAtMs() - (m_pings->msecsSinceStart() - m_run.elapsed())) / 1000.0);
     m_pings.reset();
     QVERIFY2(closeProgram(), qPrintable(report(QStringLiteral("the program did not close"))));
     QVERIFY2(!m_browser->crashed() && m_browser->exitCode() == 0,

@@ -50,6 +50,7 @@ struct WindowPings::Shared
     std::optional<Stall> stall;
     int answers = 0;
     qint64 longestMs = 0;
+    qint64 longestAtMs = 0;
     qint64 lastAnswerMs = 0;
 };
 
@@ -146,7 +147,10 @@ void WindowPings::run()
                 QMutexLocker lock(&m->mutex);
                 if (answered) {
                     ++m->answers;
-                    m->longestMs = std::max(m->longestMs, waited);
+                    if (waited > m->longestMs) {
+                        m->longestMs = waited;
+                        m->longestAtMs = millisecondsBetween(m->started, sent);
+                    }
                     m->lastAnswerMs = millisecondsBetween(m->started, Clock::now());
                 }
                 const qint64 sentAt = millisecondsBetween(m->started, sent);
@@ -194,6 +198,12 @@ qint64 WindowPings::longestAnswerMs() const
 {
     QMutexLocker lock(&m->mutex);
     return m->longestMs;
+}
+
+qint64 WindowPings::longestAnswerAtMs() const
+{
+    QMutexLocker lock(&m->mutex);
+    return m->longestAtMs;
 }
 
 qint64 WindowPings::lastAnswerMs() const

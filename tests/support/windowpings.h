@@ -36,6 +36,8 @@ public:
     // Answers received, and the longest time one took.
     int answers() const;
     qint64 longestAnswerMs() const;
+    // When (since start()) the ping that took longest was sent.
+    qint64 longestAnswerAtMs() const;
     // The time (since start()) at which the last answer came.
     qint64 lastAnswerMs() const;
     qint64 msecsSinceStart() const;
