@@ -10,6 +10,7 @@
 
 #include "browserprocess.h"
 #include "testserver.h"
+#include "toolrun.h"
 #include "windowkinds.h"
 #include "windowpings.h"
 
@@ -120,12 +121,20 @@ void addPages(TestServer &server)
                            "  setTimeout(spin, 50); } setTimeout(spin, 300);</script>")));
 }
 
-bool hasSanitizerReport(const QString &errors)
+// The first sanitizer report in the program's errors, from its first line on; empty when there is none.
+QString sanitizerReport(const QString &errors)
 {
-    return errors.contains(QLatin1String("ERROR: AddressSanitizer"))
-        || errors.contains(QLatin1String("ERROR: LeakSanitizer"))
-        || errors.contains(QLatin1String("SUMMARY: UndefinedBehaviorSanitizer"))
-        || errors.contains(QLatin1String("runtime error:"));
+    constexpr int ReportLinesShown = 40;
+    const QStringList lines = errors.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.contains(QLatin1String("ERROR: AddressSanitizer"))
+            || line.contains(QLatin1String("ERROR: LeakSanitizer"))
+            || line.contains(QLatin1String("runtime error:"))
+            || line.contains(QLatin1String("SUMMARY: UndefinedBehaviorSanitizer")))
+            return lines.mid(i, ReportLinesShown).join(QLatin1Char('\n'));
+    }
+    return {};
 }
 
 } // namespace
@@ -212,8 +221,14 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
                 BrowserProcess::frameTitleWith(QStringLiteral("links")), BrowserProcess::kEngineStartMs),
         qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     m_frame = m_browser->windowId();
-    m_pings
-        = std::make_unique<WindowPings>(m_frame.toUInt(), kPingInterval, std::chrono::milliseconds(stallMs));
+    // The process that owns the window, whose main thread runs it.
+    const qint64 windowProcess = QString::fromLatin1(
+        runToolOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), m_frame}, 10000)
+            .value_or(QByteArray()))
+                                     .trimmed()
+                                     .toLongLong();
+    m_pings = std::make_unique<WindowPings>(
+        m_frame.toUInt(), windowProcess, kPingInterval, std::chrono::milliseconds(stallMs));
     QVERIFY2(m_pings->start(), qPrintable(m_pings->errorString()));
 
     m_run.start();
@@ -242,15 +257,18 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
             QFAIL(qPrintable(report(*why)));
         }
     }
-    qInfo("monkey: %d events in %d s; the window's slowest answer took %lld ms, %.1f s into the run", events,
-        seconds, m_pings->longestAnswerMs(),
+    qInfo("monkey: %d events in %d s; the window's slowest answer took %lld ms (less its waits for a "
+          "processor), "
+          "%.1f s into the run",
+        events, seconds, m_pings->longestAnswerMs(),
         double(m_pings->longestAnswerAtMs() - (m_pings->msecsSinceStart() - m_run.elapsed())) / 1000.0);
     m_pings.reset();
     QVERIFY2(closeProgram(), qPrintable(report(QStringLiteral("the program did not close"))));
     QVERIFY2(!m_browser->crashed() && m_browser->exitCode() == 0,
         qPrintable(report(QStringLiteral("the program did not end cleanly when closed"))));
-    QVERIFY2(!hasSanitizerReport(m_browser->standardError()),
-        qPrintable(report(QStringLiteral("a sanitizer reported at the end"))));
+    const QString lastReport = sanitizerReport(m_browser->standardError());
+    QVERIFY2(lastReport.isEmpty(),
+        qPrintable(report(QStringLiteral("a sanitizer reported at the end:\n") + lastReport)));
 }
 
 int tst_E2eMonkey::pickWeighted(const QList<int> &weights)
@@ -519,16 +537,21 @@ void tst_E2eMonkey::note(const QString &what)
 
 std::optional<QString> tst_E2eMonkey::problem() const
 {
-    if (!m_browser->isRunning())
+    // A sanitizer ends the program after its report: the report tells more than the end.
+    if (const QString report = sanitizerReport(m_browser->standardError()); !report.isEmpty())
+        return QStringLiteral("a sanitizer reported:\n") + report + QLatin1Char('\n');
+    if (!m_browser->isRunning()) {
         return m_browser->crashed()
             ? QStringLiteral("the program crashed (signal %1)").arg(m_browser->exitCode())
             : QStringLiteral("the program ended with exit code %1").arg(m_browser->exitCode());
-    if (hasSanitizerReport(m_browser->standardError()))
-        return QStringLiteral("a sanitizer reported");
+    }
     if (const std::optional<WindowPings::Stall> stall = m_pings->firstStall()) {
-        return QStringLiteral("the window answered no ping for %1 ms%2, from %3 s into the run")
+        return QStringLiteral(
+            "the window answered no ping for %1 ms%2 (%3 ms of it waiting for a processor), "
+            "from %4 s into the run")
             .arg(stall->waitedMs)
             .arg(stall->answered ? QString() : QStringLiteral(" and counting"))
+            .arg(stall->queuedMs)
             .arg(double(stall->sinceStartMs - (m_pings->msecsSinceStart() - m_run.elapsed())) / 1000.0, 0,
                 'f', 1);
     }

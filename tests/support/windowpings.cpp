@@ -1,5 +1,6 @@
 #include "windowpings.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -42,6 +43,7 @@ struct WindowPings::Shared
     xcb_atom_t protocols = XCB_ATOM_NONE;
     xcb_atom_t ping = XCB_ATOM_NONE;
     int stopSignal = -1;
+    qint64 processId = 0;
     std::thread thread;
     Clock::time_point started;
 
@@ -52,13 +54,26 @@ struct WindowPings::Shared
     qint64 longestMs = 0;
     qint64 longestAtMs = 0;
     qint64 lastAnswerMs = 0;
+
+    // How long the program's window thread (its main thread) has waited for a processor while ready to run,
+    // from the scheduler's figures; 0 when they cannot be read.
+    qint64 queuedMs() const
+    {
+        if (processId <= 0)
+            return 0;
+        QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(processId));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return file.readAll().split(' ').value(1).toLongLong() / 1000000;
+    }
 };
 
-WindowPings::WindowPings(
-    std::uint32_t window, std::chrono::milliseconds interval, std::chrono::milliseconds limit)
+WindowPings::WindowPings(std::uint32_t window, qint64 processId, std::chrono::milliseconds interval,
+    std::chrono::milliseconds limit)
     : m(std::make_unique<Shared>())
 {
     m->window = window;
+    m->processId = processId;
     m->interval = interval;
     m->limit = limit;
 }
@@ -129,6 +144,8 @@ void WindowPings::run()
         xcb_flush(m->connection);
         const Clock::time_point sent = Clock::now();
 
+        const qint64 queuedBefore = m->queuedMs();
+
         bool answered = false;
         while (!answered) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(m->connection)) {
@@ -143,19 +160,23 @@ void WindowPings::run()
             if (xcb_connection_has_error(m->connection))
                 return;
             const qint64 waited = millisecondsBetween(sent, Clock::now());
-            if (answered || waited > m->limit.count()) {
+            // The time the window thread was ready to run but the machine gave it no processor is the
+            // machine's, not the program's.
+            const qint64 queued = waited > m->limit.count() || answered ? m->queuedMs() - queuedBefore : 0;
+            const qint64 held = waited - queued;
+            if (answered || held > m->limit.count()) {
                 QMutexLocker lock(&m->mutex);
                 if (answered) {
                     ++m->answers;
-                    if (waited > m->longestMs) {
-                        m->longestMs = waited;
+                    if (held > m->longestMs) {
+                        m->longestMs = held;
                         m->longestAtMs = millisecondsBetween(m->started, sent);
                     }
                     m->lastAnswerMs = millisecondsBetween(m->started, Clock::now());
                 }
                 const qint64 sentAt = millisecondsBetween(m->started, sent);
-                if (waited > m->limit.count() && (!m->stall || m->stall->sinceStartMs == sentAt))
-                    m->stall = Stall {sentAt, waited, answered};
+                if (held > m->limit.count() && (!m->stall || m->stall->sinceStartMs == sentAt))
+                    m->stall = Stall {sentAt, waited, queued, answered};
             }
             if (answered)
                 break;
