@@ -361,7 +361,8 @@ void tst_E2eMonkey::actInFrame()
         QStringLiteral("Restore web browser")};
 
     const QString typedAddress = m_random.bounded(2) ? address(pick(paths)) : address(pick(paths)).mid(7);
-    switch (pickWeighted({34, 7, 6, 5, 4, 12, 14, 8, 4, 5, 1})) {
+    // Escape, a person's way out of anything, comes often.
+    switch (pickWeighted({34, 7, 6, 5, 4, 12, 14, 8, 4, 5, 1, 7})) {
     case 0: {
         const QString key = pick(keys);
         note(QStringLiteral("key %1").arg(key));
@@ -421,11 +422,15 @@ void tst_E2eMonkey::actInFrame()
                         .adjusted(2, 2, -2, -2),
             QStringLiteral("the link or favourites row"));
         break;
-    default:
+    case 10:
         clickInside(m_browser->widgetRect(QStringLiteral("picAnimation"))
                         .translated(m_browser->windowGeometry().topLeft())
                         .adjusted(2, 2, -2, -2),
             QStringLiteral("the picture of the toolbar"));
+        break;
+    default:
+        note(QStringLiteral("key Escape"));
+        BrowserProcess::keyToFocus(QStringLiteral("Escape"));
         break;
     }
 }
