@@ -1,12 +1,13 @@
 // A person using the built program at random for a while: keys, typing, menus and clicks go to whatever is in
 // front of them (the page, the address box, the link and favourites row, the find row, the text view, a
 // dialog or a window a page opened), a few events a second, on pages with forms, links, page dialogs, pop-ups
-// and a question before leaving. The run is repeatable from its seed (MONKEY_SEED, printed at the start;
-// random when unset) and lasts MONKEY_SECONDS (50 by default). It fails when the program ends, when a
-// sanitizer reports, or when the window does not answer a ping within a second (MONKEY_STALL_MS); the failure
-// names the seed and the last events. MONKEY_VERBOSE=1 prints every event as it happens. Commands that end
-// the program on purpose, print or start a mail client are never chosen. It runs through
-// scripts/with-loopback-only, so whatever is typed as an address stays on this machine.
+// and a question before leaving. Its choices follow from its seed (MONKEY_SEED, printed at the start; random
+// when unset), so a run can be repeated as far as the program's own timing allows; it lasts MONKEY_SECONDS
+// (50 by default). It fails when the program ends, when a sanitizer reports, or when the window does not
+// answer a ping within a second (MONKEY_STALL_MS); the failure names the seed and the last events.
+// MONKEY_VERBOSE=1 prints every event as it happens. Commands that end the program on purpose, print or start
+// a mail client are never chosen. It runs through scripts/with-loopback-only, so whatever is typed as an
+// address stays on this machine.
 
 #include "browserprocess.h"
 #include "testserver.h"
@@ -137,6 +138,15 @@ QString sanitizerReport(const QString &errors)
     return {};
 }
 
+// The process that owns a window, whose main thread runs it; 0 when it cannot be told.
+qint64 windowProcessId(const QString &window)
+{
+    constexpr int ToolMs = 10000;
+    const std::optional<QByteArray> pid
+        = runToolOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}, ToolMs);
+    return pid ? pid->trimmed().toLongLong() : 0;
+}
+
 } // namespace
 
 class tst_E2eMonkey : public QObject
@@ -176,6 +186,11 @@ private:
     // question answered with Leave.
     bool closeProgram();
     QString address(const QString &path) const { return m_server->url(path).toString(); }
+    // The seconds into the run of a time the pings give (they started a moment before the run).
+    double runSecondsAt(qint64 pingMs) const
+    {
+        return double(pingMs - (m_pings->msecsSinceStart() - m_run.elapsed())) / 1000.0;
+    }
 
     quint32 m_seed = 0;
     QRandomGenerator m_random;
@@ -221,14 +236,8 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
                 BrowserProcess::frameTitleWith(QStringLiteral("links")), BrowserProcess::kEngineStartMs),
         qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     m_frame = m_browser->windowId();
-    // The process that owns the window, whose main thread runs it.
-    const qint64 windowProcess = QString::fromLatin1(
-        runToolOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), m_frame}, 10000)
-            .value_or(QByteArray()))
-                                     .trimmed()
-                                     .toLongLong();
     m_pings = std::make_unique<WindowPings>(
-        m_frame.toUInt(), windowProcess, kPingInterval, std::chrono::milliseconds(stallMs));
+        m_frame.toUInt(), windowProcessId(m_frame), kPingInterval, std::chrono::milliseconds(stallMs));
     QVERIFY2(m_pings->start(), qPrintable(m_pings->errorString()));
 
     m_run.start();
@@ -236,10 +245,6 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
     while (m_run.elapsed() < qint64(seconds) * 1000) {
         step();
         ++events;
-        if (const std::optional<QString> why = problem()) {
-            m_browser->screenshot(QStringLiteral("e2e_monkey_failed"));
-            QFAIL(qPrintable(report(*why)));
-        }
         // The next event once the program has handled this one (its window answered a ping sent after it)
         // and the person has paused.
         const qint64 stepEnded = m_pings->msecsSinceStart();
@@ -260,8 +265,7 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
     qInfo("monkey: %d events in %d s; the window's slowest answer took %lld ms (less its waits for a "
           "processor), "
           "%.1f s into the run",
-        events, seconds, m_pings->longestAnswerMs(),
-        double(m_pings->longestAnswerAtMs() - (m_pings->msecsSinceStart() - m_run.elapsed())) / 1000.0);
+        events, seconds, m_pings->longestAnswerMs(), runSecondsAt(m_pings->longestAnswerAtMs()));
     m_pings.reset();
     QVERIFY2(closeProgram(), qPrintable(report(QStringLiteral("the program did not close"))));
     QVERIFY2(!m_browser->crashed() && m_browser->exitCode() == 0,
@@ -557,8 +561,7 @@ std::optional<QString> tst_E2eMonkey::problem() const
             .arg(stall->waitedMs)
             .arg(stall->answered ? QString() : QStringLiteral(" and counting"))
             .arg(stall->queuedMs)
-            .arg(double(stall->sinceStartMs - (m_pings->msecsSinceStart() - m_run.elapsed())) / 1000.0, 0,
-                'f', 1);
+            .arg(runSecondsAt(stall->sinceStartMs), 0, 'f', 1);
     }
     return std::nullopt;
 }
