@@ -556,10 +556,11 @@ std::optional<QString> tst_E2eMonkey::problem() const
     }
     if (const std::optional<WindowPings::Stall> stall = m_pings->firstStall()) {
         return QStringLiteral(
-            "the window answered no ping for %1 ms%2 (%3 ms of it waiting for a processor), "
-            "from %4 s into the run")
+            "the window answered no ping for %1 ms%2 (its thread ran %3 ms of it and waited "
+            "%4 ms for a processor), from %5 s into the run")
             .arg(stall->waitedMs)
             .arg(stall->answered ? QString() : QStringLiteral(" and counting"))
+            .arg(stall->ranMs)
             .arg(stall->queuedMs)
             .arg(runSecondsAt(stall->sinceStartMs), 0, 'f', 1);
     }

@@ -55,16 +55,22 @@ struct WindowPings::Shared
     qint64 longestAtMs = 0;
     qint64 lastAnswerMs = 0;
 
-    // How long the program's window thread (its main thread) has waited for a processor while ready to run,
-    // from the scheduler's figures; 0 when they cannot be read.
-    qint64 queuedMs() const
+    // How long the program's window thread (its main thread) has run, and waited for a processor while ready
+    // to run, from the scheduler's figures; 0 when they cannot be read.
+    struct ThreadTimes
+    {
+        qint64 ranMs = 0;
+        qint64 queuedMs = 0;
+    };
+    ThreadTimes threadTimes() const
     {
         if (processId <= 0)
-            return 0;
+            return {};
         QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(processId));
         if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        return file.readAll().split(' ').value(1).toLongLong() / 1000000;
+            return {};
+        const QList<QByteArray> fields = file.readAll().split(' ');
+        return {fields.value(0).toLongLong() / 1000000, fields.value(1).toLongLong() / 1000000};
     }
 };
 
@@ -144,7 +150,7 @@ void WindowPings::run()
         xcb_flush(m->connection);
         const Clock::time_point sent = Clock::now();
 
-        const qint64 queuedBefore = m->queuedMs();
+        const Shared::ThreadTimes before = m->threadTimes();
 
         bool answered = false;
         while (!answered) {
@@ -162,7 +168,9 @@ void WindowPings::run()
             const qint64 waited = millisecondsBetween(sent, Clock::now());
             // The time the window thread was ready to run but the machine gave it no processor is the
             // machine's, not the program's.
-            const qint64 queued = waited > m->limit.count() || answered ? m->queuedMs() - queuedBefore : 0;
+            const Shared::ThreadTimes now
+                = waited > m->limit.count() || answered ? m->threadTimes() : Shared::ThreadTimes {};
+            const qint64 queued = now.queuedMs > 0 ? now.queuedMs - before.queuedMs : 0;
             const qint64 held = waited - queued;
             if (answered || held > m->limit.count()) {
                 QMutexLocker lock(&m->mutex);
@@ -176,7 +184,7 @@ void WindowPings::run()
                 }
                 const qint64 sentAt = millisecondsBetween(m->started, sent);
                 if (held > m->limit.count() && (!m->stall || m->stall->sinceStartMs == sentAt))
-                    m->stall = Stall {sentAt, waited, queued, answered};
+                    m->stall = Stall {sentAt, waited, queued, now.ranMs - before.ranMs, answered};
             }
             if (answered)
                 break;

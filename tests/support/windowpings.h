@@ -21,6 +21,7 @@ public:
         qint64 sinceStartMs = 0; // when the unanswered ping was sent
         qint64 waitedMs = 0; // how long it went unanswered so far (or until its answer)
         qint64 queuedMs = 0; // of that, how long the window thread waited for a processor
+        qint64 ranMs = 0; // and how long it ran: the rest it was blocked, waiting for something
         bool answered = false;
     };
 
