@@ -474,23 +474,18 @@ void tst_E2eMonkey::chooseMenuItem()
 void tst_E2eMonkey::actInDialog(const QString &dialog)
 {
     const QString title = BrowserProcess::windowTitleOf(dialog);
-    static const QStringList answers = {
-        QStringLiteral("Escape"), QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space")};
-    switch (pickWeighted({40, 40, 8, 6, 6})) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: {
-        const QString key = answers.at(pickWeighted({40, 40, 8, 6}));
-        note(QStringLiteral("in the dialog \"%1\": key %2").arg(title, key));
-        BrowserProcess::keyToFocus(key);
-        break;
-    }
-    default:
+    // Escape and Return both stay on a page that asks before it is left: the person leaves now and then.
+    const bool leaveQuestion = title.startsWith(QLatin1String("Leave the page"));
+    static const QStringList answers = {QStringLiteral("Escape"), QStringLiteral("Return"),
+        QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("alt+l")};
+    if (m_random.bounded(16) == 0) {
         note(QStringLiteral("in the dialog \"%1\": types \"notes\"").arg(title));
         BrowserProcess::typeToFocus(QStringLiteral("notes"));
-        break;
+        return;
     }
+    const QString key = answers.at(pickWeighted({40, 40, 8, 6, leaveQuestion ? 40 : 0}));
+    note(QStringLiteral("in the dialog \"%1\": key %2").arg(title, key));
+    BrowserProcess::keyToFocus(key);
 }
 
 void tst_E2eMonkey::actInPopup(const QString &popup)
