@@ -39,11 +39,10 @@ fuzz: deps
 	@./scripts/run-fuzz
 
 # A long run of the random everyday use of the built program (MONKEY_SECONDS, default 1800; MONKEY_SEED repeats
-# a run). QtTest's own limit per test is raised to match.
+# a run).
 MONKEY_SECONDS ?= 1800
 monkey: build
-	MONKEY_SECONDS=$(MONKEY_SECONDS) QTEST_FUNCTION_TIMEOUT=$$(( ($(MONKEY_SECONDS) + 300) * 1000 )) \
-		./scripts/with-loopback-only ./scripts/with-display $(BUILD_DIR)/tests/tst_e2e_monkey
+	MONKEY_SECONDS=$(MONKEY_SECONDS) ./scripts/with-loopback-only ./scripts/with-display $(BUILD_DIR)/tests/tst_e2e_monkey
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $${PREFIX:-$$HOME/.local}

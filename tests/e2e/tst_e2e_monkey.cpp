@@ -43,6 +43,16 @@ int environmentNumber(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// QtTest ends a test function after five minutes: a run is given its own length and five minutes more for the
+// program's start and end. Set before QtTest reads it, at its first test function.
+const bool kTestTimeRaised = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const qint64 seconds = environmentNumber("MONKEY_SECONDS", kDefaultSeconds);
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds + 300) * 1000));
+    }
+    return true;
+}();
+
 // The tiles every page ends with, each one a link or a button, so that a click anywhere near the top of a
 // page does something.
 QString tiles()
