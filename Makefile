@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-unit test-debian13 bench fuzz install clean format
+.PHONY: all deps configure build run test test-unit test-debian13 bench fuzz monkey install clean format
 
 all: build
 
@@ -37,6 +37,12 @@ bench: build
 # Long fuzzing of the file readers (FUZZ_SECONDS per target, default 600); new corpus inputs are kept.
 fuzz: deps
 	@./scripts/run-fuzz
+
+# A long run of the random everyday use of the built program (MONKEY_SECONDS, default 1800; MONKEY_SEED repeats
+# a run).
+MONKEY_SECONDS ?= 1800
+monkey: build
+	MONKEY_SECONDS=$(MONKEY_SECONDS) ./scripts/with-loopback-only ./scripts/with-display $(BUILD_DIR)/tests/tst_e2e_monkey
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $${PREFIX:-$$HOME/.local}

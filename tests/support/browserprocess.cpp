@@ -484,14 +484,24 @@ bool BrowserProcess::closeWindow()
     return waitForWindow() && isNumber && sendDeleteWindow(window);
 }
 
+bool BrowserProcess::closeWindowWithId(const QString &windowId)
+{
+    bool isNumber = false;
+    const xcb_window_t window = windowId.toUInt(&isNumber);
+    return isNumber && sendDeleteWindow(window);
+}
+
 bool BrowserProcess::clickAt(const QPoint &pointInWindow)
 {
     const QRect window = windowGeometry();
     if (window.isEmpty())
         return false;
-    const QPoint target = window.topLeft() + pointInWindow;
     // The pointer is parked at the window's bottom right afterwards, so no tool tip covers what comes next.
-    const QPoint parked = window.bottomRight() - QPoint(2, 2);
+    return clickOnScreen(window.topLeft() + pointInWindow, window.bottomRight() - QPoint(2, 2));
+}
+
+bool BrowserProcess::clickOnScreen(const QPoint &target, const QPoint &parked)
+{
     return runTool(kXdotool,
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
             QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1"),

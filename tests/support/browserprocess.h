@@ -100,7 +100,11 @@ public:
     bool chooseMenuItem(const QString &menuKey, const QString &itemKey);
     // Asks the frame window to close, as its title bar's close button does (WM_DELETE_WINDOW).
     bool closeWindow();
+    // The same for another window of the program (a window a page opened).
+    static bool closeWindowWithId(const QString &windowId);
     bool clickAt(const QPoint &pointInWindow);
+    // Clicks a point of the screen, and parks the pointer at `parkedAt`.
+    static bool clickOnScreen(const QPoint &point, const QPoint &parkedAt);
     // Clicks the middle of the widget with this object name, or of the browser toolbar's button with this
     // tool tip.
     bool clickWidget(const QString &objectName);
