@@ -10,7 +10,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// A command at work takes no input: the menu's key is pressed again until the menu opens, and one that starts
+// a client may take a while.
+constexpr int MenuMs = 60000;
+constexpr int MenuTryMs = 2000;
+constexpr int BoxMs = 30000;
+constexpr int FolderMs = 30000;
+
+} // namespace
 
 // The Mail commands of the built program with real mail clients from the distribution, each in the
 // browser's private home: Claws Mail, Evolution on a session bus of its own, Thunderbird, a client that never
@@ -45,11 +57,15 @@ private:
     // The first of those readings that finds one, within the time a client has to start; empty when none
     // does. Read once: a window of a Thunderbird still starting may go again before a second look.
     QMap<qint64, int> waitForThunderbirdMainWindows() const;
+    // The client's window has come to the front with what it was asked to show. A person turns back to the
+    // browser once it has; a window that comes up later takes the keys meant for the browser's menu.
+    bool waitForClientInFront(const QString &program, int timeoutMs = FolderMs) const;
     // Opens the Mail menu and picks an item by its mnemonic, without waiting for what the command shows.
     bool chooseMailItem(const QString &itemKey);
-    // The error report box shows "OutlookLogon", CR LF, the number, five blanks and the description; it is
-    // closed again.
-    bool showsErrorReport(const QString &numberAndDescription);
+    // The error report box shows "OutlookLogon", CR LF, the number, five blanks and the description, in front
+    // with the keyboard unless a window of the client may come up over it meanwhile; it is closed again.
+    enum class Cover { None, ClientMayCoverIt };
+    bool showsErrorReport(const QString &numberAndDescription, Cover cover = Cover::None);
     QString failureReport() const;
 
     std::unique_ptr<TestServer> m_server;
@@ -60,12 +76,6 @@ private:
 
 namespace {
 
-// A command at work takes no input: the menu's key is pressed again until the menu opens, and one that starts
-// a client may take a while.
-constexpr int MenuMs = 60000;
-constexpr int MenuTryMs = 2000;
-constexpr int BoxMs = 30000;
-constexpr int FolderMs = 30000;
 const QString WaitBoxTitle = QStringLiteral("^Waiting for ");
 
 // A tab of Thunderbird's main window shows, which gives the window its name.
@@ -145,6 +155,16 @@ QString tst_E2eMail::failureReport() const
         + m_mail->errorString();
 }
 
+bool tst_E2eMail::waitForClientInFront(const QString &program, int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QList<qint64> processes = m_mail->processesOf(program);
+            return std::any_of(processes.begin(), processes.end(), DesktopWindows::showsInFront);
+        },
+        timeoutMs);
+}
+
 bool tst_E2eMail::chooseMailItem(const QString &itemKey)
 {
     const QString pid = QString::number(m_browser->processTree().value(0));
@@ -210,11 +230,14 @@ QMap<qint64, int> tst_E2eMail::waitForThunderbirdMainWindows() const
     return windows;
 }
 
-bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription)
+bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription, Cover cover)
 {
     const QString box = DesktopWindows::waitForMessageBox(*m_browser, BoxMs);
     if (box.isEmpty())
         return false;
+    // It reports on the command just chosen, in front of the windows that were there.
+    const bool inFront
+        = cover == Cover::ClientMayCoverIt || DesktopWindows::waitForMessageBoxInFront(box, BoxMs);
     m_browser->screenshot(
         QStringLiteral("e2e_mail_%1_report").arg(QLatin1String(QTest::currentTestFunction())));
     const bool shows
@@ -227,7 +250,7 @@ bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription)
                 || DesktopWindows::dismissMessageBox(*m_browser, box, MenuTryMs);
         },
         BoxMs);
-    return dismissed && shows;
+    return dismissed && shows && inFront;
 }
 
 void tst_E2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking()
@@ -261,12 +284,14 @@ void tst_E2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
     QVERIFY(chooseMailItem(QStringLiteral("i")));
     QVERIFY2(m_mail->waitForClawsMailLine(QStringLiteral("selecting folder '#mh/Mailbox/inbox'"), FolderMs),
         qPrintable(failureReport()));
+    QVERIFY2(waitForClientInFront(QStringLiteral("claws-mail")), qPrintable(failureReport()));
     m_browser->screenshot(QStringLiteral("e2e_mail_claws_inbox"));
 
     // Its Outbox is the queue of mail waiting to be sent.
     QVERIFY(chooseMailItem(QStringLiteral("o")));
     QVERIFY2(m_mail->waitForClawsMailLine(QStringLiteral("selecting folder '#mh/Mailbox/queue'"), FolderMs),
         qPrintable(failureReport()));
+    QVERIFY2(waitForClientInFront(QStringLiteral("claws-mail")), qPrintable(failureReport()));
 
     // Claws Mail has no command that opens its address book.
     QVERIFY(chooseMailItem(QStringLiteral("c")));
@@ -292,10 +317,7 @@ void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
     // Claws Mail's window shows before the next command: showing later, it would take the keys meant for the
     // browser's menu.
     QTRY_VERIFY_WITH_TIMEOUT(m_mail->processesOf(QStringLiteral("claws-mail")).size() == 1
-            && !DesktopWindows::visible(
-                {QStringLiteral("--pid"),
-                    QString::number(m_mail->processesOf(QStringLiteral("claws-mail")).constFirst())})
-                    .isEmpty(),
+            && waitForClientInFront(QStringLiteral("claws-mail"), 0),
         MailClientSession::ClientStartMs);
 
     // A third command runs once both have, and shows its report.
@@ -316,12 +338,14 @@ void tst_E2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
     QVERIFY2(m_mail->chooseClient(QStringLiteral("claws-mail.desktop")), qPrintable(failureReport()));
     QVERIFY2(startBrowser(), qPrintable(failureReport()));
 
-    // Started with no set-up, Claws Mail opens its setup window and takes requests meanwhile.
+    // Started with no set-up, Claws Mail opens its setup window and takes requests meanwhile; the window may
+    // come up after the report.
     QVERIFY(chooseMailItem(QStringLiteral("i")));
-    QVERIFY2(showsErrorReport(
-                 QStringLiteral("440     Claws Mail isn't set up yet: its setup window is open. Once "
-                                "you have set it up, try again (it has no folder list %1)")
-                     .arg(m_browser->homeDirectory() + QStringLiteral("/.claws-mail/folderlist.xml"))),
+    QVERIFY2(
+        showsErrorReport(QStringLiteral("440     Claws Mail isn't set up yet: its setup window is open. Once "
+                                        "you have set it up, try again (it has no folder list %1)")
+                             .arg(m_browser->homeDirectory() + QStringLiteral("/.claws-mail/folderlist.xml")),
+            Cover::ClientMayCoverIt),
         qPrintable(failureReport()));
     QCOMPARE(m_mail->processesOf(QStringLiteral("claws-mail")).size(), 1);
     QVERIFY(!DesktopWindows::visible(
@@ -342,12 +366,15 @@ void tst_E2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
 
     // Evolution is not running yet: the command starts it, which takes a while the first time.
     QVERIFY(chooseMailItem(QStringLiteral("i")));
-    QVERIFY2(DesktopWindows::waitForTitle(QStringLiteral("Inbox"), MailClientSession::ClientStartMs),
+    QVERIFY2(DesktopWindows::waitForTitle(QStringLiteral("Inbox"), MailClientSession::ClientStartMs)
+            && waitForClientInFront(QStringLiteral("evolution")),
         qPrintable(failureReport()));
     m_browser->screenshot(QStringLiteral("e2e_mail_evolution_inbox"));
 
     QVERIFY(chooseMailItem(QStringLiteral("o")));
-    QVERIFY2(DesktopWindows::waitForTitle(QStringLiteral("Outbox"), FolderMs), qPrintable(failureReport()));
+    QVERIFY2(DesktopWindows::waitForTitle(QStringLiteral("Outbox"), FolderMs)
+            && waitForClientInFront(QStringLiteral("evolution")),
+        qPrintable(failureReport()));
 
     QVERIFY(chooseMailItem(QStringLiteral("c")));
     QVERIFY2(DesktopWindows::waitForTitle(QStringLiteral("Contacts"), FolderMs), qPrintable(failureReport()));
@@ -367,7 +394,8 @@ void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
     // Not running: the command starts it with the request itself, then waits until its window shows.
     QVERIFY(chooseMailItem(QStringLiteral("i")));
     QVERIFY2(!waitForThunderbirdMainWindows().isEmpty(), qPrintable(failureReport()));
-    QVERIFY2(waitForThunderbirdMail(), qPrintable(failureReport()));
+    QVERIFY2(waitForThunderbirdMail() && waitForClientInFront(QStringLiteral("thunderbird")),
+        qPrintable(failureReport()));
     m_browser->screenshot(QStringLiteral("e2e_mail_thunderbird_inbox"));
 
     // The next command goes to the running instance, which opens its address book as a tab of the same
@@ -400,7 +428,8 @@ void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill(
     const QMap<qint64, int> started = waitForThunderbirdMainWindows();
     QVERIFY2(!started.isEmpty(), qPrintable(failureReport()));
     const qint64 thunderbird = started.firstKey();
-    QVERIFY2(waitForThunderbirdMail(), qPrintable(failureReport()));
+    QVERIFY2(waitForThunderbirdMail() && waitForClientInFront(QStringLiteral("thunderbird")),
+        qPrintable(failureReport()));
 
     // A second command, once the first is over: the Thunderbird that the first one started is still there,
     // and takes it.

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -56,6 +59,36 @@ QImage capture(const QString &window)
     return QImage(path).copy(place).convertToFormat(QImage::Format_RGB32);
 }
 
+// A list of windows that the window manager keeps on the root window; empty when it is not set.
+QList<xcb_window_t> rootWindowList(const char *name)
+{
+    constexpr uint32_t MostWindows = 4096;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QList<xcb_window_t> windows;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_get_property_reply_t *property = atom && atom->atom != XCB_ATOM_NONE
+            ? xcb_get_property_reply(connection,
+                xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, MostWindows), nullptr)
+            : nullptr;
+        if (property && property->type == XCB_ATOM_WINDOW) {
+            const auto *values = static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+            windows = QList<xcb_window_t>(values, values + xcb_get_property_value_length(property) / 4);
+        }
+        std::free(property);
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return windows;
+}
+
+xcb_window_t rootWindowProperty(const char *name)
+{
+    return rootWindowList(name).value(0, XCB_WINDOW_NONE);
+}
+
 QString processId(const BrowserProcess &browser)
 {
     return QString::number(browser.processTree().value(0));
@@ -78,6 +111,26 @@ bool DesktopWindows::waitForTitle(const QString &title, int timeoutMs)
             return !visible({QStringLiteral("--name"), pattern}).isEmpty();
         },
         timeoutMs);
+}
+
+bool DesktopWindows::hasWindowManager()
+{
+    return rootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE;
+}
+
+QString DesktopWindows::activeWindow()
+{
+    if (hasWindowManager()) {
+        const xcb_window_t active = rootWindowProperty("_NET_ACTIVE_WINDOW");
+        return active == XCB_WINDOW_NONE ? QString() : QString::number(active);
+    }
+    return xdotool({QStringLiteral("getwindowfocus")}).value_or(QString());
+}
+
+bool DesktopWindows::showsInFront(qint64 processId)
+{
+    const QStringList windows = visible({QStringLiteral("--pid"), QString::number(processId)});
+    return hasWindowManager() ? windows.contains(activeWindow()) : !windows.isEmpty();
 }
 
 bool DesktopWindows::openMenu(BrowserProcess &browser, const QString &menuKey, int timeoutMs)
@@ -145,6 +198,18 @@ bool DesktopWindows::messageBoxShows(const QString &box, const QString &text)
     rendered.save(QStringLiteral(TARNWICK_ARTIFACTS_DIR "/message_box_expected.png"));
     shown.save(QStringLiteral(TARNWICK_ARTIFACTS_DIR "/message_box_shown.png"));
     return false;
+}
+
+bool DesktopWindows::waitForMessageBoxInFront(const QString &box, int timeoutMs)
+{
+    // The window manager lists the windows it manages from the bottom to the top.
+    return QTest::qWaitFor(
+        [&] {
+            const QList<xcb_window_t> stacking = rootWindowList("_NET_CLIENT_LIST_STACKING");
+            return activeWindow() == box
+                && (!hasWindowManager() || (!stacking.isEmpty() && QString::number(stacking.last()) == box));
+        },
+        timeoutMs);
 }
 
 bool DesktopWindows::dismissMessageBox(BrowserProcess &browser, const QString &box, int timeoutMs)

@@ -1,6 +1,7 @@
 #include "mailclientsession.h"
 #include "browserprocess.h"
 #include "clawsmailfolders.h"
+#include "desktopwindows.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -126,6 +127,12 @@ bool MailClientSession::startClawsMail()
             [this] { return m_claws.state() != QProcess::Running || clawsMailAnswers(); }, ClientStartMs)
         || !clawsMailAnswers()) {
         m_error = QStringLiteral("Claws Mail did not come up: ") + QString::fromLocal8Bit(m_clawsOutput);
+        return false;
+    }
+    // Its main window comes up a moment after its socket answers, and takes the keyboard as it does.
+    if (!QTest::qWaitFor(
+            [this] { return DesktopWindows::showsInFront(m_claws.processId()); }, ClientStartMs)) {
+        m_error = QStringLiteral("Claws Mail's window did not come up");
         return false;
     }
     // Only what it prints from now on counts.

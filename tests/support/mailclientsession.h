@@ -30,7 +30,8 @@ public:
 
     // Claws Mail with one local mailbox and one account, so that no set-up assistant opens.
     bool setUpClawsMail();
-    // Starts it as the user would, its output read here; true once its control socket answers.
+    // Starts it as the user would, its output read here; true once its control socket answers and its window
+    // has come up in front.
     bool startClawsMail();
     qint64 clawsMailProcessId() const { return m_claws.processId(); }
     bool clawsMailAnswers() const;
