@@ -173,7 +173,7 @@ private slots:
         int start = 0;
         int end = 0;
         text->selection(0, &start, &end);
-        QCOMPARE(QPair(start, end), QPair(1, 2));
+        QCOMPARE(std::pair(start, end), std::pair(1, 2));
 
         text->setSelection(0, 6, 11);
         QCOMPARE(t.view.selectedParagraphs(), QStringLiteral("world"));
