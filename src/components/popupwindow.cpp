@@ -4,6 +4,7 @@
 #include "components/loginprompts.h"
 #include "components/pagedialogs.h"
 #include "components/pagepermissions.h"
+#include "components/pageteardown.h"
 #include "core/webaddress.h"
 
 #include <QGuiApplication>
@@ -66,6 +67,12 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
     connect(page, &QWebEnginePage::titleChanged, this,
         [this](const QString &title) { setWindowTitle(title.isEmpty() ? m_address->text() : title); });
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+}
+
+PopupWindow::~PopupWindow()
+{
+    // Before the view, which the children's deletion takes next.
+    PageTeardown::end(m_view->page());
 }
 
 QWebEnginePage *PopupWindow::page() const

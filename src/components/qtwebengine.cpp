@@ -8,6 +8,7 @@
 #include "components/pagedialogs.h"
 #include "components/pagedownloads.h"
 #include "components/pagepermissions.h"
+#include "components/pageteardown.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
 #include "core/apperror.h"
@@ -165,6 +166,12 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
             ok ? QString() : QStringLiteral("The printer could not be opened, or it reported an error."));
     });
     offerPrintInContextMenu();
+}
+
+QtWebEngine::~QtWebEngine()
+{
+    if (m_view)
+        PageTeardown::end(m_view->page());
 }
 
 void QtWebEngine::offerPrintInContextMenu()

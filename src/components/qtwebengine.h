@@ -20,6 +20,9 @@ class QtWebEngine : public WebEngine
     Q_OBJECT
 public:
     QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent);
+    // The window's children go in the order they came, so this goes before the view: the page is taken out
+    // of it and ends on its own (PageTeardown).
+    ~QtWebEngine() override;
 
     QWidget *widget() override;
 

@@ -119,7 +119,11 @@ struct OtherWindow
         engine->widget()->resize(800, 600);
         window->show();
     }
-    ~OtherWindow() { window.reset(); }
+    ~OtherWindow()
+    {
+        window.reset();
+        waitForEndedPages();
+    }
 
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<QWidget> window;

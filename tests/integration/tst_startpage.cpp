@@ -37,6 +37,7 @@ private slots:
 
         // The page goes before its profile.
         window.reset();
+        QVERIFY(waitForEndedPages());
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/qtwebengine.h"
+#include "realenginefactory.h"
 #include "testserver.h"
 
 #include <QTest>
@@ -30,7 +31,9 @@ struct EnginePage
 
     ~EnginePage()
     {
-        window.reset(); // the page, and the windows it opened, before their profile
+        // The page, and the windows it opened, before their profile.
+        window.reset();
+        waitForEndedPages();
         profile.reset();
     }
 

@@ -1,5 +1,6 @@
 #include "realenginefactory.h"
 
+#include "components/pageteardown.h"
 #include "components/qtinettransfer.h"
 #include "components/qttextpane.h"
 #include "components/qtwebengine.h"
@@ -25,6 +26,12 @@ InetTransfer *RealEngineFactory::createInetTransfer(QWidget *window)
 TextPane *RealEngineFactory::createTextPane(QWidget *window)
 {
     return new QtTextPane(window);
+}
+
+bool waitForEndedPages()
+{
+    constexpr int TimeLimitMs = 10000;
+    return QTest::qWaitFor([] { return PageTeardown::pending() == 0; }, TimeLimitMs);
 }
 
 int runEngineTest(int argc, char **argv, QObject *test)

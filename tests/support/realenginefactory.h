@@ -31,6 +31,10 @@ private:
     QWebEngineProfile *m_profile = nullptr;
 };
 
+// Waits until the pages of the windows that went have ended (PageTeardown), as a page must before its
+// profile.
+bool waitForEndedPages();
+
 // Prepares the process for the engine as the program does, then runs the test object.
 int runEngineTest(int argc, char **argv, QObject *test);
 
