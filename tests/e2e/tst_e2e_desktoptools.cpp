@@ -249,7 +249,7 @@ bool tst_E2eDesktopTools::startClipboardOwner(
 QImage tst_E2eDesktopTools::screenshotOfWindow(const QString &name)
 {
     const QImage screen(m_browser->screenshot(QStringLiteral("e2e_desktoptools_") + name));
-    return screen.copy(m_browser->windowGeometry());
+    return screen.copy(m_browser->windowGeometryWithFrame());
 }
 
 void tst_E2eDesktopTools::captureWritesAPictureOfTheWindowToTheChosenFile()
@@ -261,13 +261,13 @@ void tst_E2eDesktopTools::captureWritesAPictureOfTheWindowToTheChosenFile()
     QVERIFY(answerSaveDialog(*dialog, target));
     QVERIFY2(waitForFile(target), qPrintable(m_browser->describe()));
 
-    // Exactly the chosen name, a PNG since it has no extension, of the window's size, showing what the screen
-    // shows there.
+    // Exactly the chosen name, a PNG since it has no extension, of the window's size with its frame, showing
+    // what the screen shows there.
     QCOMPARE(QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"window capture"});
     QImageReader reader(target);
     QCOMPARE(reader.format(), QByteArray("png"));
     const QImage picture = reader.read();
-    QCOMPARE(picture.size(), m_browser->windowGeometry().size());
+    QCOMPARE(picture.size(), m_browser->windowGeometryWithFrame().size());
     QVERIFY(picture.save(QStringLiteral(TARNWICK_ARTIFACTS_DIR "/e2e_desktoptools_capture_file.png")));
     const QImage screen = screenshotOfWindow(QStringLiteral("capture_screen"));
     const double differing = differingShare(picture, screen);
@@ -298,7 +298,7 @@ void tst_E2eDesktopTools::clipboardTestPassesWithAnotherProgramsPicture()
     QImageReader reader(target);
     QCOMPARE(reader.format(), QByteArray("bmp"));
     const QImage picture = reader.read();
-    QCOMPARE(picture.size(), m_browser->windowGeometry().size());
+    QCOMPARE(picture.size(), m_browser->windowGeometryWithFrame().size());
     QVERIFY2(blackShare(picture) < 0.5, "the picture is mostly black");
     QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, kToolMs));
 }

@@ -85,6 +85,7 @@ private slots:
         w.start();
         w.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.frame.get()));
+        QVERIFY(w.frame->isMaximized());
         const QRect frameBefore = w.frame->geometry();
         const QRect viewBefore = w.view()->geometry();
         QVERIFY(w.c().cboAddress->isVisible());
@@ -117,7 +118,7 @@ private slots:
         }
         }
         QTRY_VERIFY_WITH_TIMEOUT(!w.frame->isFullScreen(), RealEngineWindow::LoadTimeoutMs);
-        QVERIFY(w.frame->isMaximized());
+        QTRY_VERIFY(w.frame->isMaximized());
         QTRY_COMPARE(w.frame->geometry(), frameBefore);
         QTRY_COMPARE(w.view()->geometry(), viewBefore);
         QVERIFY(w.c().cboAddress->isVisible());

@@ -106,6 +106,44 @@ bool sendDeleteWindow(xcb_window_t window)
     return sent;
 }
 
+// The ancestor of a window that is a child of the root: the window manager's frame around it, or the window
+// itself when nothing framed it.
+xcb_window_t outermostWindow(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
+{
+    for (;;) {
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            return window;
+        window = parent;
+    }
+}
+
+enum class Outline { Window, WithFrame };
+
+QRect screenGeometryOfWindow(xcb_window_t window, Outline outline)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QRect place;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (outline == Outline::WithFrame)
+            window = outermostWindow(connection, window, root);
+        xcb_get_geometry_reply_t *size
+            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+        if (size && origin)
+            place = QRect(origin->dst_x, origin->dst_y, size->width, size->height);
+        std::free(size);
+        std::free(origin);
+    }
+    xcb_disconnect(connection);
+    return place;
+}
+
 bool makePrivateDirectory(const QString &path)
 {
     return QDir().mkpath(path)
@@ -289,18 +327,21 @@ bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeo
 
 QRect BrowserProcess::windowGeometry() const
 {
-    if (m_windowId.isEmpty())
-        return {};
-    const auto shell
-        = runTool(kXdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId});
-    if (!shell)
-        return {};
-    QHash<QString, int> values;
-    const QStringList lines = shell->split(QLatin1Char('\n'));
-    for (const QString &line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    return screenGeometryOf(m_windowId);
+}
+
+QRect BrowserProcess::windowGeometryWithFrame() const
+{
+    bool isNumber = false;
+    const xcb_window_t window = m_windowId.toUInt(&isNumber);
+    return isNumber ? screenGeometryOfWindow(window, Outline::WithFrame) : QRect();
+}
+
+QRect BrowserProcess::screenGeometryOf(const QString &windowId)
+{
+    bool isNumber = false;
+    const xcb_window_t window = windowId.toUInt(&isNumber);
+    return isNumber ? screenGeometryOfWindow(window, Outline::Window) : QRect();
 }
 
 bool BrowserProcess::focusWindow()

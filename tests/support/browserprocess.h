@@ -78,6 +78,12 @@ public:
     bool waitForWindowTitle(const QString &title, int timeoutMs = kPageMs);
     bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
     QRect windowGeometry() const;
+    // The same with the window manager's frame around it (its title bar and borders), as a capture of the
+    // active window shows it.
+    QRect windowGeometryWithFrame() const;
+    // Where any window lies on the screen. A window manager puts each window into a frame of its own, so the
+    // place is read against the root window: xdotool's getwindowgeometry reports the place inside that frame.
+    static QRect screenGeometryOf(const QString &windowId);
 
     // xdotool key names, several separated by blanks ("alt+g", "ctrl+a BackSpace"), typed into the frame
     // window.

@@ -3,7 +3,6 @@
 #include "browserprocess.h"
 
 #include <QDir>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -43,25 +42,18 @@ bool samePixels(const QImage &a, const QImage &b)
     return true;
 }
 
-// A window's picture, cut out of the screen (with no window manager, nothing else draws it).
+// A window's picture, cut out of the screen.
 QImage capture(const QString &window)
 {
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("screen.png"));
-    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    if (!directory.isValid() || !geometry || !xdotool({QStringLiteral("windowraise"), window})
+    const QRect place = BrowserProcess::screenGeometryOf(window);
+    if (!directory.isValid() || place.isEmpty() || !xdotool({QStringLiteral("windowraise"), window})
         || QProcess::execute(
                QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path})
             != 0)
         return {};
-    QHash<QString, int> values;
-    const QStringList lines = geometry->split(QLatin1Char('\n'));
-    for (const QString &line : lines)
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QImage(path)
-        .copy(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-            values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")))
-        .convertToFormat(QImage::Format_RGB32);
+    return QImage(path).copy(place).convertToFormat(QImage::Format_RGB32);
 }
 
 QString processId(const BrowserProcess &browser)
