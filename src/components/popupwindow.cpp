@@ -1,10 +1,10 @@
 #include "components/popupwindow.h"
 
+#include "components/browserprofile.h"
 #include "components/certificatequestions.h"
 #include "components/loginprompts.h"
 #include "components/pagedialogs.h"
 #include "components/pagepermissions.h"
-#include "components/pageteardown.h"
 #include "core/webaddress.h"
 
 #include <QGuiApplication>
@@ -72,7 +72,7 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
 PopupWindow::~PopupWindow()
 {
     // Before the view, which the children's deletion takes next.
-    PageTeardown::end(m_view->page());
+    BrowserProfile::endPage(m_view->page());
 }
 
 QWebEnginePage *PopupWindow::page() const

@@ -1,6 +1,7 @@
 #include "components/qtwebengine.h"
 
 #include "components/browserpage.h"
+#include "components/browserprofile.h"
 #include "components/certificatequestions.h"
 #include "components/hoveredlinklabel.h"
 #include "components/loginprompts.h"
@@ -8,7 +9,6 @@
 #include "components/pagedialogs.h"
 #include "components/pagedownloads.h"
 #include "components/pagepermissions.h"
-#include "components/pageteardown.h"
 #include "components/runawaypageguard.h"
 #include "components/stoppedpagebar.h"
 #include "core/apperror.h"
@@ -171,7 +171,7 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
 QtWebEngine::~QtWebEngine()
 {
     if (m_view)
-        PageTeardown::end(m_view->page());
+        BrowserProfile::endPage(m_view->page());
 }
 
 void QtWebEngine::offerPrintInContextMenu()

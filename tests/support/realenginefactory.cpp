@@ -1,11 +1,10 @@
 #include "realenginefactory.h"
 
-#include "components/pageteardown.h"
+#include "components/browserprofile.h"
 #include "components/qtinettransfer.h"
 #include "components/qttextpane.h"
 #include "components/qtwebengine.h"
 
-#include <QWebEngineProfile>
 #include <unistd.h>
 
 RealEngineFactory::RealEngineFactory(EngineSettings settings) : m_settings(std::move(settings)) { }
@@ -13,7 +12,7 @@ RealEngineFactory::RealEngineFactory(EngineSettings settings) : m_settings(std::
 WebEngine *RealEngineFactory::createWebEngine(QWidget *window)
 {
     if (!m_profile)
-        m_profile = new QWebEngineProfile(QCoreApplication::instance());
+        m_profile = new BrowserProfile(QCoreApplication::instance());
     engine = new QtWebEngine(m_profile, m_settings, window);
     return engine;
 }
@@ -28,10 +27,10 @@ TextPane *RealEngineFactory::createTextPane(QWidget *window)
     return new QtTextPane(window);
 }
 
-bool waitForEndedPages()
+bool waitForEndedPages(const BrowserProfile &profile)
 {
     constexpr int TimeLimitMs = 10000;
-    return QTest::qWaitFor([] { return PageTeardown::pending() == 0; }, TimeLimitMs);
+    return QTest::qWaitFor([&profile] { return profile.endingPages() == 0; }, TimeLimitMs);
 }
 
 int runEngineTest(int argc, char **argv, QObject *test)

@@ -6,12 +6,6 @@
 #include <QComboBox>
 #include <QTest>
 
-RealEngineWindow::~RealEngineWindow()
-{
-    frame.reset();
-    waitForEndedPages();
-}
-
 bool RealEngineWindow::start()
 {
     if (!server.start())

@@ -21,12 +21,6 @@ struct RealEngineWindow
     std::unique_ptr<FrameWindow> frame;
     QString downloadDirectory = QDir::tempPath();
 
-    RealEngineWindow() = default;
-    RealEngineWindow(const RealEngineWindow &) = delete;
-    RealEngineWindow &operator=(const RealEngineWindow &) = delete;
-    // The frame goes, then the pages of its windows end, while the server still answers them.
-    ~RealEngineWindow();
-
     // Starts the server, then the program, and waits until the home page's title is the caption and its load
     // has ended. False when any of it fails.
     bool start();
