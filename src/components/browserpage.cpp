@@ -5,6 +5,23 @@
 
 #include <QWebEngineNewWindowRequest>
 
+namespace {
+
+// Counts the calls of the engine that wait in a dialog.
+class Answering
+{
+public:
+    explicit Answering(int &depth) : m_depth(depth) { ++m_depth; }
+    ~Answering() { --m_depth; }
+    Answering(const Answering &) = delete;
+    Answering &operator=(const Answering &) = delete;
+
+private:
+    int &m_depth;
+};
+
+} // namespace
+
 BrowserPage::BrowserPage(QWebEngineProfile *profile, PageDialogs *dialogs, QWidget *window,
     OpenInBrowser openInBrowser, QObject *parent)
     : QWebEnginePage(profile, parent), m_dialogs(dialogs), m_window(window),
@@ -38,12 +55,14 @@ void BrowserPage::answerNewWindow(QWebEngineNewWindowRequest &request)
 
 void BrowserPage::javaScriptAlert(const QUrl &origin, const QString &message)
 {
+    const Answering answering(m_answering);
     if (m_dialogs)
         m_dialogs->ask(PageDialogs::Kind::Alert, origin, message);
 }
 
 bool BrowserPage::javaScriptConfirm(const QUrl &origin, const QString &message)
 {
+    const Answering answering(m_answering);
     if (!m_dialogs)
         return false;
     const auto kind
@@ -54,6 +73,7 @@ bool BrowserPage::javaScriptConfirm(const QUrl &origin, const QString &message)
 bool BrowserPage::javaScriptPrompt(
     const QUrl &origin, const QString &message, const QString &defaultText, QString *result)
 {
+    const Answering answering(m_answering);
     if (!m_dialogs)
         return false;
     const PageDialogs::Answer answer

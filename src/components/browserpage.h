@@ -24,6 +24,9 @@ public:
     BrowserPage(QWebEngineProfile *profile, PageDialogs *dialogs, QWidget *window,
         OpenInBrowser openInBrowser, QObject *parent);
 
+    // One of the page's dialogs is waiting for the user: the engine is inside a call to this page.
+    bool isAnswering() const { return m_answering > 0; }
+
 protected:
     void javaScriptAlert(const QUrl &origin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &origin, const QString &message) override;
@@ -36,4 +39,5 @@ private:
     QPointer<PageDialogs> m_dialogs;
     QPointer<QWidget> m_window;
     OpenInBrowser m_openInBrowser;
+    int m_answering = 0;
 };

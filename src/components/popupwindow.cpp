@@ -1,5 +1,6 @@
 #include "components/popupwindow.h"
 
+#include "components/browserprofile.h"
 #include "components/certificatequestions.h"
 #include "components/loginprompts.h"
 #include "components/pagedialogs.h"
@@ -66,6 +67,12 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, const QRect &requested,
     connect(page, &QWebEnginePage::titleChanged, this,
         [this](const QString &title) { setWindowTitle(title.isEmpty() ? m_address->text() : title); });
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+}
+
+PopupWindow::~PopupWindow()
+{
+    // Before the view, which the children's deletion takes next.
+    BrowserProfile::endPage(m_view->page());
 }
 
 QWebEnginePage *PopupWindow::page() const

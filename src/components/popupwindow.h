@@ -15,6 +15,7 @@ class PopupWindow : public QWidget
 public:
     PopupWindow(QWebEngineProfile *profile, const QRect &requested, BrowserPage::OpenInBrowser openInBrowser,
         QWidget *window);
+    ~PopupWindow() override;
 
     QWebEnginePage *page() const;
 

@@ -1,5 +1,6 @@
 #include "components/qtcomponentfactory.h"
 
+#include "components/browserprofile.h"
 #include "components/desktopnotifications.h"
 #include "components/qtcommondialog.h"
 #include "components/qtinettransfer.h"
@@ -34,7 +35,7 @@ QWebEngineProfile *QtComponentFactory::profile()
         return m_profile;
     // A named profile keeps cookies and storage under the XDG data directory and its cache under the XDG
     // cache.
-    m_profile = new QWebEngineProfile(QStringLiteral("default"), QCoreApplication::instance());
+    m_profile = new BrowserProfile(QStringLiteral("default"), QCoreApplication::instance());
     // The notifications of the sites the user let show them appear on the desktop.
     DesktopNotifications::presentFor(m_profile);
     return m_profile;

@@ -1,6 +1,7 @@
 #include "components/qtwebengine.h"
 
 #include "components/browserpage.h"
+#include "components/browserprofile.h"
 #include "components/certificatequestions.h"
 #include "components/hoveredlinklabel.h"
 #include "components/loginprompts.h"
@@ -165,6 +166,12 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
             ok ? QString() : QStringLiteral("The printer could not be opened, or it reported an error."));
     });
     offerPrintInContextMenu();
+}
+
+QtWebEngine::~QtWebEngine()
+{
+    if (m_view)
+        BrowserProfile::endPage(m_view->page());
 }
 
 void QtWebEngine::offerPrintInContextMenu()

@@ -20,6 +20,9 @@ class QtWebEngine : public WebEngine
     Q_OBJECT
 public:
     QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QWidget *parent);
+    // The window's children go in the order they came, so this runs before the view goes: the page ends on
+    // its own (BrowserProfile::endPage).
+    ~QtWebEngine() override;
 
     QWidget *widget() override;
 

@@ -3,6 +3,7 @@
 // window or the page answers No without holding it, and the notifications of a site the user let show them
 // reach the desktop's notification service (a fake one, on a session bus of the test's own).
 
+#include "components/browserprofile.h"
 #include "components/desktopnotifications.h"
 #include "components/pagepermissions.h"
 #include "components/qtwebengine.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineProfile>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -114,14 +114,18 @@ struct OtherWindow
     {
         window = std::make_unique<QWidget>();
         window->resize(800, 600);
-        profile = std::make_unique<QWebEngineProfile>();
+        profile = std::make_unique<BrowserProfile>();
         engine = new QtWebEngine(profile.get(), EngineSettings {}, window.get());
         engine->widget()->resize(800, 600);
         window->show();
     }
-    ~OtherWindow() { window.reset(); }
+    ~OtherWindow()
+    {
+        window.reset();
+        waitForEndedPages(*profile);
+    }
 
-    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<BrowserProfile> profile;
     std::unique_ptr<QWidget> window;
     QtWebEngine *engine = nullptr;
 };

@@ -1,11 +1,11 @@
 // The built-in start page on the real engine: it states the engine's versions, and warns when the engine's
 // security fixes are more than a year older than the program.
 
+#include "components/browserprofile.h"
 #include "components/qtwebengine.h"
 #include "realenginefactory.h"
 
 #include <QTest>
-#include <QWebEngineProfile>
 #include <QWidget>
 #include <memory>
 
@@ -16,7 +16,7 @@ class TestStartPage : public QObject
 private slots:
     void statesTheEnginesAge()
     {
-        auto profile = std::make_unique<QWebEngineProfile>();
+        auto profile = std::make_unique<BrowserProfile>();
         auto window = std::make_unique<QWidget>();
         auto *engine = new QtWebEngine(profile.get(),
             EngineSettings {EngineSettings::builtInHomePage(), EngineSettings::defaultSearchPage(), {}},
@@ -37,6 +37,7 @@ private slots:
 
         // The page goes before its profile.
         window.reset();
+        QVERIFY(waitForEndedPages(*profile));
     }
 };
 

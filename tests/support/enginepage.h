@@ -1,10 +1,11 @@
 #pragma once
 
+#include "components/browserprofile.h"
 #include "components/qtwebengine.h"
+#include "realenginefactory.h"
 #include "testserver.h"
 
 #include <QTest>
-#include <QWebEngineProfile>
 #include <QWidget>
 #include <memory>
 
@@ -19,7 +20,7 @@ struct EnginePage
             return false;
         window = std::make_unique<QWidget>();
         window->resize(800, 600);
-        profile = std::make_unique<QWebEngineProfile>();
+        profile = std::make_unique<BrowserProfile>();
         engine = new QtWebEngine(profile.get(),
             EngineSettings {server->url("/page/Home").toString(), server->url("/page/Search").toString(), {}},
             window.get());
@@ -30,12 +31,14 @@ struct EnginePage
 
     ~EnginePage()
     {
-        window.reset(); // the page, and the windows it opened, before their profile
+        // The page, and the windows it opened, before their profile.
+        window.reset();
+        waitForEndedPages(*profile);
         profile.reset();
     }
 
     std::unique_ptr<TestServer> server;
     std::unique_ptr<QWidget> window;
-    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<BrowserProfile> profile;
     QtWebEngine *engine = nullptr;
 };

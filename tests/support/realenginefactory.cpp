@@ -1,10 +1,10 @@
 #include "realenginefactory.h"
 
+#include "components/browserprofile.h"
 #include "components/qtinettransfer.h"
 #include "components/qttextpane.h"
 #include "components/qtwebengine.h"
 
-#include <QWebEngineProfile>
 #include <unistd.h>
 
 RealEngineFactory::RealEngineFactory(EngineSettings settings) : m_settings(std::move(settings)) { }
@@ -12,7 +12,7 @@ RealEngineFactory::RealEngineFactory(EngineSettings settings) : m_settings(std::
 WebEngine *RealEngineFactory::createWebEngine(QWidget *window)
 {
     if (!m_profile)
-        m_profile = new QWebEngineProfile(QCoreApplication::instance());
+        m_profile = new BrowserProfile(QCoreApplication::instance());
     engine = new QtWebEngine(m_profile, m_settings, window);
     return engine;
 }
@@ -25,6 +25,12 @@ InetTransfer *RealEngineFactory::createInetTransfer(QWidget *window)
 TextPane *RealEngineFactory::createTextPane(QWidget *window)
 {
     return new QtTextPane(window);
+}
+
+bool waitForEndedPages(const BrowserProfile &profile)
+{
+    constexpr int TimeLimitMs = 10000;
+    return QTest::qWaitFor([&profile] { return profile.endingPages() == 0; }, TimeLimitMs);
 }
 
 int runEngineTest(int argc, char **argv, QObject *test)

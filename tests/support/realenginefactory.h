@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTest>
 
-class QWebEngineProfile;
+class BrowserProfile;
 class QtWebEngine;
 
 // The real engine, transfer, text pane and mouse pointer, with an off-the-record profile; the rest stay the
@@ -28,8 +28,12 @@ public:
 
 private:
     EngineSettings m_settings;
-    QWebEngineProfile *m_profile = nullptr;
+    BrowserProfile *m_profile = nullptr;
 };
+
+// Waits until the profile has deleted the pages of the windows that went. A test that deletes its own profile
+// right after a window waits for this first: the profile would delete them at once, in the order it avoids.
+bool waitForEndedPages(const BrowserProfile &profile);
 
 // Prepares the process for the engine as the program does, then runs the test object.
 int runEngineTest(int argc, char **argv, QObject *test);
