@@ -4,6 +4,7 @@
 #include "atspitree.h"
 
 #include "browserprocess.h"
+#include "sessionbus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -152,29 +153,14 @@ QList<qint64> AccessibilityBus::processesOfThisBus() const
 
 bool AccessibilityBus::start()
 {
-    const QString runtime = m_home.path() + QStringLiteral("/runtime");
-    if (!m_home.isValid() || !QDir().mkpath(runtime)
-        || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    if (!m_home.isValid()) {
         m_error = QStringLiteral("cannot create the bus's home");
         return false;
     }
-    m_bus.setProcessEnvironment(BrowserProcess::privateHomeEnvironment(m_home.path()));
-    m_bus.setStandardErrorFile(QProcess::nullDevice());
-    m_bus.start(QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-            QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
-    QByteArray printed;
-    (void)QTest::qWaitFor(
-        [&] {
-            printed += m_bus.readAllStandardOutput();
-            return printed.contains('\n') || m_bus.state() == QProcess::NotRunning;
-        },
-        StartMs);
-    const QString address = QString::fromLocal8Bit(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (address.isEmpty()) {
-        m_error = QStringLiteral("the session bus did not start: ") + m_bus.errorString();
+    const QString address = startSessionBus(
+        m_bus, m_home.path(), BrowserProcess::privateHomeEnvironment(m_home.path()), StartMs, m_error);
+    if (address.isEmpty())
         return false;
-    }
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
         m_sessionBusBefore = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());

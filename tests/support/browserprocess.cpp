@@ -4,6 +4,7 @@
 
 #include "controllocator.h"
 #include "toolrun.h"
+#include "xcbatoms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,15 +71,6 @@ qint64 residentKiBOf(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
-}
-
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
 }
 
 // What a window manager sends when the user clicks a window's close button.

@@ -2,6 +2,7 @@
 #include "browserprocess.h"
 #include "clawsmailfolders.h"
 #include "desktopwindows.h"
+#include "sessionbus.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -234,30 +235,8 @@ bool MailClientSession::setUpThunderbird()
 
 bool MailClientSession::startSessionBus()
 {
-    const QString runtime = m_home + QStringLiteral("/runtime");
-    if (!QDir().mkpath(runtime)
-        || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        m_error = QStringLiteral("cannot create the runtime directory");
-        return false;
-    }
-    m_bus.setProcessEnvironment(environment());
-    m_bus.setStandardErrorFile(QProcess::nullDevice());
-    m_bus.start(QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-            QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
-    QByteArray printed;
-    (void)QTest::qWaitFor(
-        [&] {
-            printed += m_bus.readAllStandardOutput();
-            return printed.contains('\n') || m_bus.state() == QProcess::NotRunning;
-        },
-        ToolMs);
-    m_busAddress = QString::fromLocal8Bit(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (m_busAddress.isEmpty()) {
-        m_error = QStringLiteral("the session bus did not start: ") + m_bus.errorString();
-        return false;
-    }
-    return true;
+    m_busAddress = ::startSessionBus(m_bus, m_home, environment(), ToolMs, m_error);
+    return !m_busAddress.isEmpty();
 }
 
 bool MailClientSession::startSessionBusForEvolution()

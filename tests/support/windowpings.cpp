@@ -1,4 +1,5 @@
 #include "windowpings.h"
+#include "xcbatoms.h"
 
 #include <QFile>
 #include <QMutex>
@@ -16,15 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 qint64 millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
