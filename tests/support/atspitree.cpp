@@ -23,12 +23,6 @@ constexpr int LongestTextRead = 1 << 20;
 constexpr int MostObjects = 5000;
 const char *const ConnectionName = "tarnwick-accessibility-bus";
 
-QByteArray environmentOf(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Takes a string libatspi allocated.
 QString taken(gchar *text)
 {
@@ -123,32 +117,11 @@ AccessibilityBus::~AccessibilityBus()
     }
     // Without their session bus the launcher and the accessibility bus end by themselves; what is left is
     // ended here.
-    (void)QTest::qWaitFor(
-        [this] {
-            const QList<qint64> left = processesOfThisBus();
-            for (const qint64 pid : left)
-                ::kill(pid_t(pid), SIGKILL);
-            return left.isEmpty();
-        },
-        EndMs);
+    endProcessesWithHome(m_home.path(), EndMs);
     if (m_sessionBusBefore)
         qputenv("DBUS_SESSION_BUS_ADDRESS", *m_sessionBusBefore);
     else
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-}
-
-QList<qint64> AccessibilityBus::processesOfThisBus() const
-{
-    const QByteArray home = "HOME=" + QFile::encodeName(m_home.path());
-    QList<qint64> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isProcess = false;
-        const qint64 pid = entry.toLongLong(&isProcess);
-        if (isProcess && environmentOf(pid).split('\0').contains(home))
-            found.append(pid);
-    }
-    return found;
 }
 
 bool AccessibilityBus::start()

@@ -29,8 +29,6 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    QList<qint64> processesOfThisBus() const;
-
     QTemporaryDir m_home; // the bus's processes are known by it
     QProcess m_bus;
     QString m_error;

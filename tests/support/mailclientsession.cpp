@@ -46,14 +46,7 @@ MailClientSession::~MailClientSession()
             process->waitForFinished(EndMs);
         }
     }
-    (void)QTest::qWaitFor(
-        [this] {
-            const QList<qint64> left = processesOfThisHome();
-            for (const qint64 pid : left)
-                ::kill(pid_t(pid), SIGKILL);
-            return left.isEmpty();
-        },
-        EndMs);
+    endProcessesWithHome(m_home, EndMs);
 }
 
 QProcessEnvironment MailClientSession::environment() const
@@ -258,28 +251,10 @@ bool MailClientSession::startSessionBusForEvolution()
     return true;
 }
 
-QList<qint64> MailClientSession::processesOfThisHome() const
-{
-    const QByteArray home = "HOME=" + QFile::encodeName(m_home);
-    const qint64 self = QCoreApplication::applicationPid();
-    QList<qint64> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isProcess = false;
-        const qint64 pid = entry.toLongLong(&isProcess);
-        if (!isProcess || pid == self)
-            continue;
-        const QList<QByteArray> variables = readProcFile(pid, "environ").split('\0');
-        if (variables.contains(home))
-            found.append(pid);
-    }
-    return found;
-}
-
 QList<qint64> MailClientSession::processesOf(const QString &program) const
 {
     QList<qint64> found;
-    const QList<qint64> processes = processesOfThisHome();
+    const QList<qint64> processes = processesWithHome(m_home);
     for (const qint64 pid : processes) {
         if (readProcFile(pid, "comm").trimmed() == program.toUtf8())
             found.append(pid);

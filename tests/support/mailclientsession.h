@@ -58,7 +58,6 @@ private:
     // The name this Thunderbird install gives itself in profiles.ini ("FDC34C9F024745EB"), which it writes on
     // its first start: learnt once, from a start without a window in a home of its own.
     QString thunderbirdInstallHash();
-    QList<qint64> processesOfThisHome() const;
     bool writeFile(const QString &path, const QByteArray &bytes);
 
     QString m_home;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -10,3 +11,8 @@ class QProcess;
 // runtime directory cannot be made or the bus does not start within `timeoutMs`.
 QString startSessionBus(QProcess &bus, const QString &home, const QProcessEnvironment &environment,
     int timeoutMs, QString &error);
+
+// The processes, other than this one, that run with this home: what a session of the tests' own started.
+QList<qint64> processesWithHome(const QString &home);
+// Ends them, until none is left or `timeoutMs` has passed.
+void endProcessesWithHome(const QString &home, int timeoutMs);
