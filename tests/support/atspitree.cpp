@@ -42,12 +42,20 @@ struct Walk
     int objects = 0;
 };
 
+// The role's name as a reader shows it. libatspi 2.50 and later (Debian 13) call a push button "button";
+// the tests keep the older name for either.
+QString roleNameOf(AtspiAccessible *object, GError **error)
+{
+    const QString name = taken(atspi_accessible_get_role_name(object, error));
+    return name == QLatin1String("button") ? QStringLiteral("push button") : name;
+}
+
 AtSpiNode read(AtspiAccessible *object, Walk &walk, const QList<int> &path)
 {
     AtSpiNode node;
     node.path = path;
     GError *error = nullptr;
-    node.role = taken(atspi_accessible_get_role_name(object, &error));
+    node.role = roleNameOf(object, &error);
     drop(error);
     node.name = taken(atspi_accessible_get_name(object, &error));
     drop(error);
@@ -247,7 +255,7 @@ bool withObject(
             if (!object)
                 return;
         }
-        const QString role = taken(atspi_accessible_get_role_name(object, &error));
+        const QString role = roleNameOf(object, &error);
         drop(error);
         const QString name = taken(atspi_accessible_get_name(object, &error));
         drop(error);
@@ -337,7 +345,7 @@ void AtSpiEventLog::received(AtspiEvent *event, void *log)
     entry.detail2 = event->detail2;
     if (event->source) {
         GError *error = nullptr;
-        entry.sourceRole = taken(atspi_accessible_get_role_name(event->source, &error));
+        entry.sourceRole = roleNameOf(event->source, &error);
         drop(error);
         entry.sourceName = taken(atspi_accessible_get_name(event->source, &error));
         drop(error);
