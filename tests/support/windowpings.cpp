@@ -42,7 +42,6 @@ struct WindowPings::Shared
     mutable QMutex mutex;
     QString error;
     std::optional<Stall> stall;
-    int answers = 0;
     qint64 longestMs = 0;
     qint64 longestAtMs = 0;
     qint64 lastAnswerMs = 0;
@@ -167,7 +166,6 @@ void WindowPings::run()
             if (answered || held > m->limit.count()) {
                 QMutexLocker lock(&m->mutex);
                 if (answered) {
-                    ++m->answers;
                     if (held > m->longestMs) {
                         m->longestMs = held;
                         m->longestAtMs = millisecondsBetween(m->started, sent);
@@ -207,12 +205,6 @@ std::optional<WindowPings::Stall> WindowPings::firstStall() const
 {
     QMutexLocker lock(&m->mutex);
     return m->stall;
-}
-
-int WindowPings::answers() const
-{
-    QMutexLocker lock(&m->mutex);
-    return m->answers;
 }
 
 qint64 WindowPings::longestAnswerMs() const

@@ -39,8 +39,7 @@ public:
 
     // The first ping that went unanswered longer than the limit, as it stands now.
     std::optional<Stall> firstStall() const;
-    // Answers received, and the longest time one took (less the waits for a processor).
-    int answers() const;
+    // The longest time an answer took (less the waits for a processor).
     qint64 longestAnswerMs() const;
     // When (since start()) the ping that took longest was sent.
     qint64 longestAnswerAtMs() const;
