@@ -6,8 +6,8 @@
 //   bench_capture [path of the built program, unused] [runs, default 15]
 
 #include "browser/browserwindow.h"
+#include "components/engine/webengine.h"
 #include "components/qtcomponentfactory.h"
-#include "components/webengine.h"
 #include "fakecomponents.h"
 #include "shell/framewindow.h"
 #include "windowcontrols.h"

@@ -6,9 +6,9 @@
 //   bench_documenttools [ignored: the path of the built program] [runs, default 7]
 
 #include "browser/browserwindow.h"
-#include "components/literaltextview.h"
-#include "components/qtwebengine.h"
-#include "components/textpane.h"
+#include "components/engine/qtwebengine.h"
+#include "components/text/literaltextview.h"
+#include "components/text/textpane.h"
 #include "realenginewindow.h"
 #include "windowcontrols.h"
 

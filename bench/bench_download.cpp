@@ -6,7 +6,7 @@
 //   bench_download [ignored: the path of the built program] [MiB, default 1024]
 
 #include "browser/browserwindow.h"
-#include "components/webengine.h"
+#include "components/engine/webengine.h"
 #include "realenginewindow.h"
 #include "windowcontrols.h"
 

@@ -7,8 +7,8 @@
 //   bench_linkeddocument [ignored: the path of the built program] [seconds, default 15]
 
 #include "browser/browserwindow.h"
-#include "components/literaltextview.h"
-#include "components/textpane.h"
+#include "components/text/literaltextview.h"
+#include "components/text/textpane.h"
 #include "realenginewindow.h"
 #include "windowcontrols.h"
 

@@ -5,8 +5,8 @@
 #include "browser/findbar.h"
 #include "browser/pagefullscreen.h"
 #include "browser/webtoolbar.h"
-#include "components/untrappedguard.h"
-#include "components/webengine.h"
+#include "components/app/untrappedguard.h"
+#include "components/engine/webengine.h"
 #include "core/apperror.h"
 
 #include <QAction>

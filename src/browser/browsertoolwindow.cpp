@@ -3,7 +3,7 @@
 #include "browser/addressbar.h"
 #include "browser/linkpanel.h"
 #include "browser/viewmodes.h"
-#include "components/usermessages.h"
+#include "components/app/usermessages.h"
 #include "core/apperror.h"
 
 QString BrowserToolWindow::addressText() const

@@ -15,7 +15,7 @@
 #include "browser/viewmodes.h"
 #include "browser/webtoolbar.h"
 #include "browser/windowlayout.h"
-#include "components/untrappedguard.h"
+#include "components/app/untrappedguard.h"
 #include "tools/desktoptools.h"
 #include "tools/documenttools.h"
 #include "tools/mailfolders.h"

@@ -4,7 +4,7 @@
 #include "browser/favoritesrow.h"
 #include "browser/viewmodes.h"
 #include "browser/windowlayout.h"
-#include "components/webengine.h"
+#include "components/engine/webengine.h"
 #include "core/apperror.h"
 #include "tools/desktoptools.h"
 #include "tools/documenttools.h"

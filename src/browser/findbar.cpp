@@ -1,7 +1,7 @@
 #include "browser/findbar.h"
 
-#include "components/textpane.h"
-#include "components/webengine.h"
+#include "components/engine/webengine.h"
+#include "components/text/textpane.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "browser/pagefullscreen.h"
 
-#include "components/viewoverlay.h"
-#include "components/webengine.h"
+#include "components/engine/viewoverlay.h"
+#include "components/engine/webengine.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "browser/pageprint.h"
 
-#include "components/commondialog.h"
-#include "components/mousepointer.h"
-#include "components/untrappedguard.h"
-#include "components/webengine.h"
+#include "components/app/commondialog.h"
+#include "components/app/mousepointer.h"
+#include "components/app/untrappedguard.h"
+#include "components/engine/webengine.h"
 #include "core/apperror.h"
 #include "tools/toolstate.h"
 

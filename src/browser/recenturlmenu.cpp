@@ -1,6 +1,6 @@
 #include "browser/recenturlmenu.h"
 
-#include "components/untrappedguard.h"
+#include "components/app/untrappedguard.h"
 #include "core/apperror.h"
 #include "core/webaddress.h"
 #include "store/recenturls.h"

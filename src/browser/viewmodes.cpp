@@ -3,9 +3,9 @@
 #include "browser/browsermenus.h"
 #include "browser/linkpanel.h"
 #include "browser/webtoolbar.h"
-#include "components/mousepointer.h"
-#include "components/textpane.h"
-#include "components/webengine.h"
+#include "components/app/mousepointer.h"
+#include "components/engine/webengine.h"
+#include "components/text/textpane.h"
 #include "core/apperror.h"
 
 #include <QWidget>

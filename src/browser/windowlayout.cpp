@@ -6,8 +6,8 @@
 #include "browser/linkpanel.h"
 #include "browser/twips.h"
 #include "browser/webtoolbar.h"
-#include "components/textpane.h"
-#include "components/webengine.h"
+#include "components/engine/webengine.h"
+#include "components/text/textpane.h"
 #include "core/apperror.h"
 #include "core/layoutrules.h"
 

@@ -1,11 +1,11 @@
 #include "components/qtcomponentfactory.h"
 
-#include "components/browserprofile.h"
-#include "components/desktopnotifications.h"
-#include "components/qtcommondialog.h"
-#include "components/qtinettransfer.h"
-#include "components/qttextpane.h"
-#include "components/qtwebengine.h"
+#include "components/app/qtcommondialog.h"
+#include "components/engine/browserprofile.h"
+#include "components/engine/qtwebengine.h"
+#include "components/network/qtinettransfer.h"
+#include "components/pages/desktopnotifications.h"
+#include "components/text/qttextpane.h"
 #include "store/inisettingsstore.h"
 #include "store/queuedsettingsstore.h"
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "components/app/messageboxmessages.h"
+#include "components/app/qtmousepointer.h"
 #include "components/componentfactory.h"
-#include "components/desktopmail.h"
-#include "components/messageboxmessages.h"
-#include "components/qtclipboard.h"
-#include "components/qtkeyboardevents.h"
-#include "components/qtmousepointer.h"
-#include "components/qtwindowcapture.h"
+#include "components/desktop/qtclipboard.h"
+#include "components/desktop/qtkeyboardevents.h"
+#include "components/desktop/qtwindowcapture.h"
+#include "components/mail/desktopmail.h"
+#include "components/mail/qtmailsystem.h"
 
 #include <memory>
 
@@ -45,7 +46,8 @@ private:
     QtClipboard m_clipboard;
     QtWindowCapture m_windowCapture;
     QtKeyboardEvents m_keyboard {m_windowCapture, m_clipboard};
-    DesktopMail m_mail;
+    QtMailSystem m_mailSystem;
+    DesktopMail m_mail {m_mailSystem.parts()};
     std::unique_ptr<SettingsStore> m_settingsStore;
     QWebEngineProfile *m_profile = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include "browser/browserwindow.h"
 #include "browser/icons.h"
-#include "components/commondialog.h"
+#include "components/app/commondialog.h"
 #include "components/componentfactory.h"
-#include "components/windowmanager.h"
+#include "components/desktop/windowmanager.h"
 #include "core/appinfo.h"
 #include "core/layoutrules.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/browserstate.h"
-#include "components/untrappedguard.h"
+#include "components/app/untrappedguard.h"
 #include "shell/framefullscreen.h"
 
 #include <QMainWindow>

@@ -1,5 +1,5 @@
+#include "components/engine/qtwebengine.h"
 #include "components/qtcomponentfactory.h"
-#include "components/qtwebengine.h"
 #include "core/appinfo.h"
 #include "core/commandline.h"
 #include "core/memorytuning.h"

@@ -1,6 +1,6 @@
 #include "tools/dialogsteps.h"
 
-#include "components/commondialog.h"
+#include "components/app/commondialog.h"
 #include "tools/toolstate.h"
 
 namespace DialogSteps {

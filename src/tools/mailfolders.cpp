@@ -1,7 +1,7 @@
 #include "tools/mailfolders.h"
 
-#include "components/mailautomation.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
+#include "components/mail/mailautomation.h"
 #include "core/apperror.h"
 #include "tools/mailwaitbox.h"
 #include "tools/toolstate.h"

@@ -1,9 +1,9 @@
 #include "tools/waittickets.h"
 
-#include "components/inettransfer.h"
-#include "components/mousepointer.h"
-#include "components/textpane.h"
-#include "components/webengine.h"
+#include "components/app/mousepointer.h"
+#include "components/engine/webengine.h"
+#include "components/network/inettransfer.h"
+#include "components/text/textpane.h"
 #include "core/apperror.h"
 
 #include <QWidget>

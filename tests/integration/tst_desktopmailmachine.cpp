@@ -2,7 +2,7 @@
 // while the window's events go on, detached programs, what a process runs and holds open, and whether a local
 // socket answers.
 
-#include "components/qtmailsystem.h"
+#include "components/mail/qtmailsystem.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // lists, linked documents, failed fetches, and a user who does something else while a command waits.
 
 #include "browser/browserwindow.h"
-#include "components/mousepointer.h"
-#include "components/qtinettransfer.h"
-#include "components/qtwebengine.h"
-#include "components/textpane.h"
+#include "components/app/mousepointer.h"
+#include "components/engine/qtwebengine.h"
+#include "components/network/qtinettransfer.h"
+#include "components/text/textpane.h"
 #include "realenginewindow.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // closing with a download running, a PDF document, and the context menu.
 
 #include "browser/browserwindow.h"
-#include "components/qtwebengine.h"
+#include "components/engine/qtwebengine.h"
 #include "realenginewindow.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // was.
 
 #include "browser/browserwindow.h"
-#include "components/qtwebengine.h"
+#include "components/engine/qtwebengine.h"
 #include "pagedialoguser.h"
 #include "realenginewindow.h"
 

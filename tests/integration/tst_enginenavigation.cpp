@@ -2,8 +2,8 @@
 // timer.
 
 #include "browser/browserwindow.h"
-#include "components/mousepointer.h"
-#include "components/qtwebengine.h"
+#include "components/app/mousepointer.h"
+#include "components/engine/qtwebengine.h"
 #include "realenginewindow.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "browser/browserwindow.h"
 #include "browser/pageprint.h"
-#include "components/mousepointer.h"
-#include "components/qtwebengine.h"
+#include "components/app/mousepointer.h"
+#include "components/engine/qtwebengine.h"
 #include "pagedialoguser.h"
 #include "realenginewindow.h"
 #include "toolrun.h"

@@ -2,10 +2,10 @@
 // stopped its dialogs. The window says so, offers Refresh, and Stop and every navigation still work.
 
 #include "browser/browserwindow.h"
-#include "components/mousepointer.h"
-#include "components/pagedialogs.h"
-#include "components/qtwebengine.h"
-#include "components/textpane.h"
+#include "components/app/mousepointer.h"
+#include "components/engine/qtwebengine.h"
+#include "components/pages/pagedialogs.h"
+#include "components/text/textpane.h"
 #include "realenginewindow.h"
 
 #include <QAction>

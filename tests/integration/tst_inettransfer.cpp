@@ -1,7 +1,7 @@
 // The internet transfer component against the local server: text, failures, the time limit, cancelling and
 // the size limit.
 
-#include "components/qtinettransfer.h"
+#include "components/network/qtinettransfer.h"
 #include "core/apperror.h"
 #include "testserver.h"
 

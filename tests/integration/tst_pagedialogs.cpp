@@ -2,8 +2,8 @@
 // of a site offers to stop them, and a page that opens dialog after dialog never keeps the user from going
 // elsewhere.
 
-#include "components/pagedialogs.h"
-#include "components/qtwebengine.h"
+#include "components/engine/qtwebengine.h"
+#include "components/pages/pagedialogs.h"
 #include "core/apperror.h"
 #include "enginepage.h"
 #include "pagedialoguser.h"

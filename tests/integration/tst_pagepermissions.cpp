@@ -3,10 +3,10 @@
 // window or the page answers No without holding it, and the notifications of a site the user let show them
 // reach the desktop's notification service (a fake one, on a session bus of the test's own).
 
-#include "components/browserprofile.h"
-#include "components/desktopnotifications.h"
-#include "components/pagepermissions.h"
-#include "components/qtwebengine.h"
+#include "components/engine/browserprofile.h"
+#include "components/engine/qtwebengine.h"
+#include "components/pages/desktopnotifications.h"
+#include "components/pages/pagepermissions.h"
 #include "enginepage.h"
 #include "pagedialoguser.h"
 #include "realenginefactory.h"

@@ -3,8 +3,8 @@
 // its opener, asks for its site's password and closes when it is done; nothing opens without the user's
 // click. The context menu's new tab or window opens in the view too.
 
-#include "components/popupwindow.h"
-#include "components/qtwebengine.h"
+#include "components/engine/popupwindow.h"
+#include "components/engine/qtwebengine.h"
 #include "core/apperror.h"
 #include "enginepage.h"
 #include "pagedialoguser.h"

@@ -1,8 +1,8 @@
 // The built-in start page on the real engine: it states the engine's versions, and warns when the engine's
 // security fixes are more than a year older than the program.
 
-#include "components/browserprofile.h"
-#include "components/qtwebengine.h"
+#include "components/engine/browserprofile.h"
+#include "components/engine/qtwebengine.h"
 #include "realenginefactory.h"
 
 #include <QTest>

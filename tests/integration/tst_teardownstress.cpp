@@ -2,7 +2,7 @@
 // engine, with every processor kept busy and pages that keep the renderer and the compositor drawing: the
 // program neither crashes nor keeps a window or a dialog.
 
-#include "components/qtwebengine.h"
+#include "components/engine/qtwebengine.h"
 #include "pagedialoguser.h"
 #include "realenginewindow.h"
 

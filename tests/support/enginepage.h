@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/browserprofile.h"
-#include "components/qtwebengine.h"
+#include "components/engine/browserprofile.h"
+#include "components/engine/qtwebengine.h"
 #include "realenginefactory.h"
 #include "testserver.h"
 

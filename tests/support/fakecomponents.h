@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/inettransfer.h"
-#include "components/textpane.h"
-#include "components/webengine.h"
+#include "components/engine/webengine.h"
+#include "components/network/inettransfer.h"
+#include "components/text/textpane.h"
 #include "core/apperror.h"
 #include "testdoublesfactory.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "components/clipboard.h"
-#include "components/mousepointer.h"
-#include "components/qtkeyboardevents.h"
-#include "components/windowcapture.h"
+#include "components/app/mousepointer.h"
+#include "components/desktop/clipboard.h"
+#include "components/desktop/qtkeyboardevents.h"
+#include "components/desktop/windowcapture.h"
 
 #include <QList>
 #include <QObject>

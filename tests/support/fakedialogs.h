@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/commondialog.h"
+#include "components/app/commondialog.h"
 
 #include <QPrinter>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/mailautomation.h"
-#include "components/mailsystem.h"
+#include "components/mail/mailautomation.h"
+#include "components/mail/mailsystem.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/usermessages.h"
+#include "components/app/usermessages.h"
 #include "core/apperror.h"
 
 #include <QStringList>

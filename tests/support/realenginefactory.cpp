@@ -1,9 +1,9 @@
 #include "realenginefactory.h"
 
-#include "components/browserprofile.h"
-#include "components/qtinettransfer.h"
-#include "components/qttextpane.h"
-#include "components/qtwebengine.h"
+#include "components/engine/browserprofile.h"
+#include "components/engine/qtwebengine.h"
+#include "components/network/qtinettransfer.h"
+#include "components/text/qttextpane.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/qtmousepointer.h"
+#include "components/app/qtmousepointer.h"
 #include "core/enginesettings.h"
 #include "testdoublesfactory.h"
 

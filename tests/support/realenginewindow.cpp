@@ -1,6 +1,6 @@
 #include "realenginewindow.h"
 
-#include "components/qtwebengine.h"
+#include "components/engine/qtwebengine.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // whole interface of a combo box, and the text view as a text.
 
 #include "browserfixture.h"
-#include "components/literaltextview.h"
+#include "components/text/literaltextview.h"
 #include "windowcontrols.h"
 
 #include <QAccessible>

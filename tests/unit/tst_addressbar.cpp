@@ -2,7 +2,7 @@
 
 #include "browser/icons.h"
 #include "browserfixture.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
 #include "store/recenturls.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The frame and browser window's life: load, activation, close, reopening and the two ways the program ends.
 
 #include "browserfixture.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
 #include "testfiles.h"
 
 #include <QAccessible>

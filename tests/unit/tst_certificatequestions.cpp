@@ -1,6 +1,6 @@
 // The words of the certificate question and of the explanation of a problem that cannot be let past.
 
-#include "components/certificatequestions.h"
+#include "components/pages/certificatequestions.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -2,9 +2,9 @@
 // Alt+PrintScreen, the window capture without a screen to read, the picture save, and the safe file name the
 // page text is saved under.
 
-#include "components/picturefile.h"
-#include "components/qtclipboard.h"
-#include "components/qtwindowcapture.h"
+#include "components/desktop/picturefile.h"
+#include "components/desktop/qtclipboard.h"
+#include "components/desktop/qtwindowcapture.h"
 #include "core/apperror.h"
 #include "fakedesktop.h"
 #include "testfiles.h"

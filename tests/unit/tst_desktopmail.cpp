@@ -1,5 +1,5 @@
 #include "clawsmailfolders.h"
-#include "components/desktopmail.h"
+#include "components/mail/desktopmail.h"
 #include "core/apperror.h"
 #include "fakemail.h"
 

@@ -3,7 +3,7 @@
 // dialog.
 
 #include "browserfixture.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
 #include "testfiles.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The favourites row: what each button does to the list, the file's bytes and the messages.
 
 #include "browserfixture.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
 #include "testfiles.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "browserfixture.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
 #include "core/apperror.h"
 #include "tools/mailfolders.h"
 #include "tools/toolwindow.h"

@@ -1,6 +1,6 @@
 #include "browser/pageprint.h"
 #include "browserfixture.h"
-#include "components/mousepointer.h"
+#include "components/app/mousepointer.h"
 
 #include <QTest>
 

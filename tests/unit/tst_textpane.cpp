@@ -1,9 +1,9 @@
 // The real text pane: literal text, long texts and long lines, the saved file's bytes, printing the selection
 // or the whole text.
 
-#include "components/literaltextview.h"
-#include "components/qttextpane.h"
-#include "components/textprintjob.h"
+#include "components/text/literaltextview.h"
+#include "components/text/qttextpane.h"
+#include "components/text/textprintjob.h"
 #include "core/apperror.h"
 #include "testfiles.h"
 
