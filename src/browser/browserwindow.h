@@ -63,9 +63,8 @@ public:
     void ErrMsgProc(const QString &procedureName, const AppError &error);
 
     const QList<QMenu *> &menus() const { return m_menus.menus(); }
-    // The window's variables and its recent-URL menu: the tests read the one and drive the other directly.
+    // The window's variables: the tests read them.
     BrowserState &state() { return m_state; }
-    RecentUrlMenu &history() { return m_history; }
 
 signals:
     // The page entered full screen (the window shows only the page) or left it (the window is as before).
