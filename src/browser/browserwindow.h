@@ -100,6 +100,7 @@ private:
     RecentUrlMenu m_history;
     AddressBar m_addressBar;
     FavoritesRow m_favorites;
+    FindBar m_find;
     WindowLayout m_layout;
     BrowserToolWindow m_toolWindow;
     DocumentTools m_documentTools;
@@ -107,7 +108,6 @@ private:
     MailFolders m_mailFolders;
     CommandTargets m_commandTargets;
     CommandDispatcher m_dispatcher;
-    FindBar m_find;
     PageFullScreen m_fullScreen;
     PagePrint m_pagePrint;
     BrowserShortcuts m_shortcuts;
