@@ -38,11 +38,12 @@ BrowserWindow::BrowserWindow(
       m_mailFolders({m_toolWindow, state, components.mailAutomation(), components.mousePointer()}),
       m_commandTargets({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools,
           m_desktopTools, m_mailFolders, this, [this] { exitWindow(); }}),
-      m_dispatcher(m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
+      m_dispatcher(commandTable(), m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
       m_fullScreen(this, m_engine, m_layout),
       m_pagePrint({this, state, m_engine, *frame.commonDialog, components.mousePointer(), m_guard,
           [this](const QString &procedureName, const AppError &error) { ErrMsgProc(procedureName, error); }}),
-      m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_fullScreen, m_guard})
+      m_shortcuts({this, commandTable(), m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine,
+          m_fullScreen, m_guard})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
     setWindowTitle(AppInfo::title());
@@ -119,7 +120,7 @@ void BrowserWindow::chooseMenuItem(const Command &command)
         m_viewModes.restoreWebBrowser();
         [[fallthrough]];
     case MenuRoute::ThroughToolbar:
-        return m_dispatcher.route(QLatin1String(command.key));
+        return m_dispatcher.route(QLatin1String(command.buttonKey));
     }
 }
 

@@ -93,8 +93,8 @@ private:
     WebEngine &m_engine;
     TextPane &m_textPane;
     InetTransfer &m_inet;
-    WebToolbar m_toolbar {this};
-    BrowserMenus m_menus {this};
+    WebToolbar m_toolbar {this, commandTable()};
+    BrowserMenus m_menus {this, menuTable(), commandTable()};
     LinkPanel m_links {this};
     ViewModes m_viewModes;
     RecentUrlMenu m_history;
