@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
         screen->size().height(), frame.width(), frame.height(), frame.isMaximized() ? "yes" : "no",
         qPrintable(engine->locationName()));
 
-    QAction *command = WindowControls(browser).mnuCopyCapDeskTop;
+    QAction *command = WindowControls(browser).item("mnuCopyCapDeskTop");
     std::vector<double> commandMs;
     std::vector<double> floorMs;
     for (int i = 0; i < kWarmUpRuns + runs; ++i) {

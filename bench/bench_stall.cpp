@@ -188,7 +188,7 @@ double recordingStall(const QByteArray &settings, double *tookMs)
 double additionStall(const QByteArray &favorites, double *tookMs)
 {
     Window window(QByteArray(), favorites);
-    window.controls->mnuFileFavoritesList->trigger();
+    window.controls->item("mnuFileFavoritesList")->trigger();
     window.controls->cboAddress->setEditText(QStringLiteral("http://added.example/"));
     bool added = false;
     QElapsedTimer timer;

@@ -17,16 +17,17 @@ bool enabledIn(Views views, bool browserView)
 
 } // namespace
 
-BrowserMenus::BrowserMenus(QWidget *window)
+BrowserMenus::BrowserMenus(QWidget *window, const QList<MenuRow> &menuRows, const QList<Command> &commands)
+    : m_menuRows(menuRows), m_commands(commands)
 {
-    for (const MenuRow &spec : menuTable()) {
+    for (const MenuRow &spec : m_menuRows) {
         auto *menu = new QMenu(QString::fromUtf8(spec.caption), window);
         menu->setObjectName(QLatin1String(spec.name));
         menu->menuAction()->setObjectName(QLatin1String(spec.name));
         m_menus.append(menu);
         m_menusByName.insert(QLatin1String(spec.name), menu);
     }
-    for (const Command &command : commandTable()) {
+    for (const Command &command : m_commands) {
         QMenu *owner = menu(QLatin1String(command.menu));
         if (*command.separatorBefore)
             owner->addSeparator()->setObjectName(QLatin1String(command.separatorBefore));
@@ -46,11 +47,11 @@ BrowserMenus::BrowserMenus(QWidget *window)
 
 void BrowserMenus::setView(bool browserView)
 {
-    for (const MenuRow &spec : menuTable())
+    for (const MenuRow &spec : m_menuRows)
         menu(QLatin1String(spec.name))->menuAction()->setEnabled(enabledIn(spec.enabledIn, browserView));
-    for (const Command &command : commandTable()) {
+    for (const Command &command : m_commands) {
         const bool menuFollowsView
-            = std::any_of(menuTable().cbegin(), menuTable().cend(), [&](const MenuRow &spec) {
+            = std::any_of(m_menuRows.cbegin(), m_menuRows.cend(), [&](const MenuRow &spec) {
                   return qstrcmp(spec.name, command.menu) == 0 && spec.enabledIn != Views::Both;
               });
         // Items of a menu that follows the view keep their own state.

@@ -9,15 +9,17 @@ class QAction;
 class QMenu;
 class QWidget;
 struct Command;
+struct MenuRow;
 
-// The browser window's six menus with the menu item of every command in the command table.
+// The browser window's menus, one per row of the menu table it is given, with the menu item of every command
+// in its command table.
 class BrowserMenus : public QObject
 {
     Q_OBJECT
 public:
-    explicit BrowserMenus(QWidget *window);
+    BrowserMenus(QWidget *window, const QList<MenuRow> &menuRows, const QList<Command> &commands);
 
-    // The six menus in menu-bar order.
+    // The menus in menu-bar order.
     const QList<QMenu *> &menus() const { return m_menus; }
     QMenu *menu(const QString &name) const { return m_menusByName.value(name); }
 
@@ -34,6 +36,8 @@ signals:
     void optionsOpened();
 
 private:
+    const QList<MenuRow> &m_menuRows;
+    const QList<Command> &m_commands;
     QList<QMenu *> m_menus;
     QHash<QString, QMenu *> m_menusByName;
     QHash<QString, QAction *> m_items;

@@ -2,6 +2,7 @@
 
 #include "browser/addressbar.h"
 #include "browser/commanddispatcher.h"
+#include "browser/commands.h"
 #include "browser/findbar.h"
 #include "browser/pagefullscreen.h"
 #include "browser/webtoolbar.h"
@@ -28,15 +29,14 @@ constexpr std::array<qreal, 17> ZoomSteps
 
 BrowserShortcuts::BrowserShortcuts(Parts parts) : QObject(parts.window), m(parts)
 {
+    for (const Command &command : m.commands) {
+        for (const QKeySequence &key : command.shortcuts)
+            addShortcut(key, [this, button = QString::fromLatin1(command.buttonKey)] { press(button); });
+    }
     const std::initializer_list<std::pair<QKeySequence, std::function<void()>>> keys = {
         {QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m.addressBar.focusWithTextSelected(); }},
         {QKeySequence(Qt::ALT | Qt::Key_D), [this] { m.addressBar.focusWithTextSelected(); }},
         {QKeySequence(Qt::Key_F6), [this] { m.addressBar.focusWithTextSelected(); }},
-        {QKeySequence(Qt::ALT | Qt::Key_Left), [this] { press(QStringLiteral("tbrBack")); }},
-        {QKeySequence(Qt::ALT | Qt::Key_Right), [this] { press(QStringLiteral("tbrForward")); }},
-        {QKeySequence(Qt::Key_F5), [this] { press(QStringLiteral("tbrRefresh")); }},
-        {QKeySequence(Qt::CTRL | Qt::Key_R), [this] { press(QStringLiteral("tbrRefresh")); }},
-        {QKeySequence(Qt::ALT | Qt::Key_Home), [this] { press(QStringLiteral("tbrHome")); }},
         {QKeySequence(Qt::Key_Escape), [this] { escape(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m.find.open(); }},
         {QKeySequence(Qt::Key_F3), [this] { m.find.findNext(); }},
@@ -48,14 +48,19 @@ BrowserShortcuts::BrowserShortcuts(Parts parts) : QObject(parts.window), m(parts
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { resetZoom(); }},
     };
-    for (const auto &key : keys) {
-        auto *shortcut = new QShortcut(key.first, m.window);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, action = key.second] { m.guard.run(action); });
-    }
+    for (const auto &[key, action] : keys)
+        addShortcut(key, action);
     // The question "does a shortcut take this key?" goes to the focused object, which may be the page's own
     // item rather than a widget: it is seen here for every object.
     qApp->installEventFilter(this);
+}
+
+void BrowserShortcuts::addShortcut(const QKeySequence &key, std::function<void()> action)
+{
+    auto *shortcut = new QShortcut(key, m.window);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(
+        shortcut, &QShortcut::activated, this, [this, action = std::move(action)] { m.guard.run(action); });
 }
 
 bool BrowserShortcuts::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <functional>
 
 class AddressBar;
 class CommandDispatcher;
@@ -11,10 +13,13 @@ class QWidget;
 class UntrappedGuard;
 class WebEngine;
 class WebToolbar;
+class QKeySequence;
+struct Command;
 
-// The keys of every desktop browser, as shortcuts of the browser window. A key of a toolbar command presses
-// that button through the dispatcher, so it acts only where the button is enabled; keys that a focused page
-// takes for itself (typing in a form) stay with the page.
+// The keys of every desktop browser, as shortcuts of the browser window: the keys of the command table's rows
+// and the window's own (address box, find row, zoom, Esc). A command's key presses its toolbar button through
+// the dispatcher, so it acts only where the button is enabled; keys that a focused page takes for itself
+// (typing in a form) stay with the page.
 class BrowserShortcuts : public QObject
 {
     Q_OBJECT
@@ -22,6 +27,7 @@ public:
     struct Parts
     {
         QWidget *window;
+        const QList<Command> &commands;
         WebToolbar &toolbar;
         CommandDispatcher &dispatcher;
         AddressBar &addressBar;
@@ -48,6 +54,7 @@ protected:
 private:
     // Whether escape() has something to do: full screen to leave, a load to stop, the find row to close.
     bool takesEscape() const;
+    void addShortcut(const QKeySequence &key, std::function<void()> action);
     void press(const QString &key);
     void zoomBy(int steps);
 

@@ -27,8 +27,8 @@ BrowserWindow::BrowserWindow(
           components.mousePointer(), m_guard}),
       m_favorites({this, state, m_addressBar, m_links, m_engine, m_textPane, components.messages(),
           components.mousePointer(), m_guard}),
-      m_layout({this, frame.statusBar, m_toolbar, m_addressBar, m_favorites, m_links, m_engine, m_textPane,
-          m_menus}),
+      m_find({this, m_engine, m_textPane}), m_layout({this, frame.statusBar, m_toolbar, m_addressBar,
+                                                m_favorites, m_find, m_links, m_engine, m_textPane, m_menus}),
       m_toolWindow({this, m_addressBar, m_links, m_viewModes, components.messages()}),
       m_documentTools({m_toolWindow, state, m_engine, m_textPane, m_inet, *frame.commonDialog,
           components.mousePointer(), components.messages()}),
@@ -38,11 +38,12 @@ BrowserWindow::BrowserWindow(
       m_mailFolders({m_toolWindow, state, components.mailAutomation(), components.mousePointer()}),
       m_commandTargets({m_engine, m_addressBar, m_viewModes, m_favorites, m_layout, m_documentTools,
           m_desktopTools, m_mailFolders, this, [this] { exitWindow(); }}),
-      m_dispatcher(m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
-      m_find({this, m_engine, m_textPane}), m_fullScreen(this, m_engine),
+      m_dispatcher(commandTable(), m_toolbar, m_commandTargets, [this] { m_addressBar.enableBusyTimer(); }),
+      m_fullScreen(this, m_engine, m_layout),
       m_pagePrint({this, state, m_engine, *frame.commonDialog, components.mousePointer(), m_guard,
           [this](const QString &procedureName, const AppError &error) { ErrMsgProc(procedureName, error); }}),
-      m_shortcuts({this, m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine, m_fullScreen, m_guard})
+      m_shortcuts({this, commandTable(), m_toolbar, m_dispatcher, m_addressBar, m_find, m_engine,
+          m_fullScreen, m_guard})
 {
     setObjectName(QStringLiteral("frmWebBrowser"));
     setWindowTitle(AppInfo::title());
@@ -119,7 +120,7 @@ void BrowserWindow::chooseMenuItem(const Command &command)
         m_viewModes.restoreWebBrowser();
         [[fallthrough]];
     case MenuRoute::ThroughToolbar:
-        return m_dispatcher.route(QLatin1String(command.key));
+        return m_dispatcher.route(QLatin1String(command.buttonKey));
     }
 }
 

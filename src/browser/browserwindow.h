@@ -63,9 +63,8 @@ public:
     void ErrMsgProc(const QString &procedureName, const AppError &error);
 
     const QList<QMenu *> &menus() const { return m_menus.menus(); }
-    // The window's variables and its recent-URL menu: the tests read the one and drive the other directly.
+    // The window's variables: the tests read them.
     BrowserState &state() { return m_state; }
-    RecentUrlMenu &history() { return m_history; }
 
 signals:
     // The page entered full screen (the window shows only the page) or left it (the window is as before).
@@ -94,13 +93,14 @@ private:
     WebEngine &m_engine;
     TextPane &m_textPane;
     InetTransfer &m_inet;
-    WebToolbar m_toolbar {this};
-    BrowserMenus m_menus {this};
+    WebToolbar m_toolbar {this, commandTable()};
+    BrowserMenus m_menus {this, menuTable(), commandTable()};
     LinkPanel m_links {this};
     ViewModes m_viewModes;
     RecentUrlMenu m_history;
     AddressBar m_addressBar;
     FavoritesRow m_favorites;
+    FindBar m_find;
     WindowLayout m_layout;
     BrowserToolWindow m_toolWindow;
     DocumentTools m_documentTools;
@@ -108,7 +108,6 @@ private:
     MailFolders m_mailFolders;
     CommandTargets m_commandTargets;
     CommandDispatcher m_dispatcher;
-    FindBar m_find;
     PageFullScreen m_fullScreen;
     PagePrint m_pagePrint;
     BrowserShortcuts m_shortcuts;

@@ -4,13 +4,13 @@
 #include "browser/webtoolbar.h"
 #include "core/apperror.h"
 
-CommandDispatcher::CommandDispatcher(
-    WebToolbar &toolbar, const CommandTargets &targets, std::function<void()> markBusy)
+CommandDispatcher::CommandDispatcher(const QList<Command> &commands, WebToolbar &toolbar,
+    const CommandTargets &targets, std::function<void()> markBusy)
     : m_toolbar(toolbar), m_targets(targets), m_markBusy(std::move(markBusy))
 {
-    for (const Command &command : commandTable()) {
-        if (*command.key)
-            m_commands.append({QString::fromLatin1(command.key).toUpper(), &command});
+    for (const Command &command : commands) {
+        if (*command.buttonKey)
+            m_commands.append({QString::fromLatin1(command.buttonKey).toUpper(), &command});
     }
 }
 

@@ -11,12 +11,14 @@ struct Command;
 struct CommandTargets;
 
 // The toolbar's ButtonClick: marks the window busy, then runs the one action of the button's key, whatever
-// its letter case. Failures end the dispatch silently. The actions are the keyed rows of the command table.
+// its letter case. Failures end the dispatch silently. The actions are the rows of the table it is given that
+// have a button.
 class CommandDispatcher
 {
 public:
     // `markBusy` starts what shows the window busy (the busy timer).
-    CommandDispatcher(WebToolbar &toolbar, const CommandTargets &targets, std::function<void()> markBusy);
+    CommandDispatcher(const QList<Command> &commands, WebToolbar &toolbar, const CommandTargets &targets,
+        std::function<void()> markBusy);
 
     void buttonClick(QAction *button);
     // A menu item that acts through its toolbar button: looks the button up by key and dispatches it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -39,23 +40,27 @@ struct CommandTargets
     std::function<void()> exitWindow; // Go > Exit closes the window
 };
 
-// One command of the browser window: its toolbar button, its menu item and its handler. The toolbar, the
-// menus, the dispatcher and the view modes are all built from the one table below.
+// One command of the browser window: its menu item, its toolbar button, its keys and its handler. The
+// toolbar, the menus, the dispatcher, the view modes and the window's keys are all built from the one table
+// below; a new command is one more row and the handler function it names.
 struct Command
 {
     using Handler = void (*)(const CommandTargets &targets, const Command &command);
 
-    const char *key; // toolbar key, also the name of its bundled picture; empty when it has no button
-    const char *toolTip; // the button's tool tip
-    const char *menu; // object name of the menu holding the item
-    const char *menuItem; // object name of the menu item
-    const char *caption;
-    const char *separatorBefore; // object name of a separator placed before the item, or empty
-    Views enabledIn;
-    MenuRoute route;
-    const char *themeIcon; // the desktop icon theme's name for the button's picture, or empty
-    Handler run;
+    const char *menu = ""; // object name of the menu holding the item
+    const char *menuItem = ""; // object name of the menu item
+    const char *caption = "";
+    const char *separatorBefore = ""; // object name of a separator placed before the item, or empty
+    Views enabledIn = Views::Both;
+    MenuRoute route = MenuRoute::RunHandler;
     bool checkable = false;
+    // The toolbar button's key, also the name of its bundled picture; empty when it has no button.
+    const char *buttonKey = "";
+    const char *toolTip = ""; // the button's tool tip
+    const char *themeIcon = ""; // the desktop icon theme's name for the button's picture, or empty
+    // The window's keys for the command. They press its button, so they act only where the button is enabled.
+    QList<QKeySequence> shortcuts = {};
+    Handler run = nullptr;
     const char *reportedAs = nullptr; // the handler's name in error reports, when not the menu item's Click
 
     // The name its failures are reported under, e.g. "mnuCopyPrintDesktop_Click".

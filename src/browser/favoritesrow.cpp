@@ -13,7 +13,6 @@
 #include "core/apperror.h"
 #include "core/backgroundwork.h"
 #include "store/favoritesfile.h"
-#include "store/textrules.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -125,20 +124,6 @@ bool FavoritesRow::workOffWindowThread(const std::function<void()> &work)
         throw;
     }
     return !row.isNull();
-}
-
-bool FavoritesRow::favoriteExists(const QString &address)
-{
-    const int chosen = m_list->currentIndex();
-    bool found = false;
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (address == trimSpaces(m_list->itemText(i))) {
-            found = true;
-            break;
-        }
-    }
-    m_list->setCurrentIndex(chosen);
-    return found;
 }
 
 void FavoritesRow::showRow()

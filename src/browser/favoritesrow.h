@@ -41,8 +41,6 @@ public:
     // Refills the list from the file and chooses the first entry. A file that cannot be read leaves the list
     // empty and throws, but not again for the same failure until a load has succeeded.
     void loadFavorites();
-    // Does the list hold the address (exact, against each entry trimmed)?
-    bool favoriteExists(const QString &address);
 
     // File > Favorites list: uncovers the row.
     void showRow();

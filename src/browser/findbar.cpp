@@ -120,11 +120,6 @@ bool FindBar::isOpen() const
     return m_row->isVisibleTo(m.window);
 }
 
-QString FindBar::countText() const
-{
-    return m_count->text();
-}
-
 void FindBar::place()
 {
     QWidget *view = searchesText() ? m.textPane.widget() : m.engine.widget();

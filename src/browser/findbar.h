@@ -34,7 +34,6 @@ public:
     bool isOpen() const;
 
     QWidget *row() const { return m_row; }
-    QString countText() const;
     // Keeps the row at the top right corner of the view that shows.
     void place();
 

@@ -1,13 +1,15 @@
 #include "browser/pagefullscreen.h"
 
+#include "browser/windowlayout.h"
 #include "components/engine/viewoverlay.h"
 #include "components/engine/webengine.h"
 
 #include <QLabel>
 #include <QWidget>
 
-PageFullScreen::PageFullScreen(QWidget *window, WebEngine &engine)
-    : QObject(window), m_window(window), m_engine(engine), m_notice(new QLabel(engine.widget()))
+PageFullScreen::PageFullScreen(QWidget *window, WebEngine &engine, WindowLayout &layout)
+    : QObject(window), m_window(window), m_engine(engine), m_layout(layout),
+      m_notice(new QLabel(engine.widget()))
 {
     m_notice->setObjectName(QStringLiteral("lblFullScreen"));
     m_notice->setText(QStringLiteral("Press Esc to leave full screen"));
@@ -35,13 +37,7 @@ void PageFullScreen::enter()
 {
     m_on = true;
     QWidget *view = m_engine.widget();
-    m_hidden.clear();
-    for (QWidget *control : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (control != view && !control->isWindow() && !control->isHidden()) {
-            m_hidden.append(control);
-            control->hide();
-        }
-    }
+    m_layout.hideControls();
     m_viewGeometry = view->geometry();
     m_viewWasHidden = view->isHidden();
     view->show();
@@ -61,11 +57,7 @@ void PageFullScreen::restore()
     m_notice->hide();
     m_engine.widget()->setGeometry(m_viewGeometry);
     m_engine.widget()->setHidden(m_viewWasHidden);
-    for (const QPointer<QWidget> &control : std::as_const(m_hidden)) {
-        if (control)
-            control->show();
-    }
-    m_hidden.clear();
+    m_layout.showHiddenControls();
 }
 
 void PageFullScreen::fill()

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
 class QLabel;
 class QWidget;
 class WebEngine;
+class WindowLayout;
 
 // The page in full screen, inside the browser window: the engine's view alone over the whole window, with a
-// short notice on how to leave. Leaving shows again exactly the controls that were shown, and puts the view
-// back where it was.
+// short notice on how to leave. The layout takes the other controls away and, on leaving, shows again exactly
+// those that were shown; the view goes back where it was.
 class PageFullScreen : public QObject
 {
     Q_OBJECT
@@ -20,7 +19,7 @@ public:
     // How long the notice stays over the page.
     static constexpr int NoticeShownMs = 4000;
 
-    PageFullScreen(QWidget *window, WebEngine &engine);
+    PageFullScreen(QWidget *window, WebEngine &engine, WindowLayout &layout);
 
     bool isOn() const { return m_on; }
     // Keeps the view over the whole window while the window changes size.
@@ -40,9 +39,9 @@ private:
 
     QWidget *m_window;
     WebEngine &m_engine;
+    WindowLayout &m_layout;
     QLabel *m_notice;
     QTimer m_noticeTimer;
-    QList<QPointer<QWidget>> m_hidden; // the controls that were shown when full screen began
     QRect m_viewGeometry;
     bool m_viewWasHidden = false; // the text view was shown
     bool m_on = false;

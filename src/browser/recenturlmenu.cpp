@@ -13,8 +13,9 @@
 #include <limits>
 
 RecentUrlMenu::RecentUrlMenu(QMenu *fileMenu, SettingsStore &store, const UntrappedGuard &guard)
-    : m_store(store)
+    : QObject(fileMenu), m_store(store)
 {
+    setObjectName(QStringLiteral("URLHistory"));
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         const QString caption = i == 0 ? QStringLiteral("URLHistory") : QStringLiteral("URLHistory%1").arg(i);
         QAction *history = fileMenu->addAction(caption);

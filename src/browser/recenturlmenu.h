@@ -9,7 +9,8 @@ class QMenu;
 class SettingsStore;
 class UntrappedGuard;
 
-// The recent addresses at the end of the File menu, kept in the per-user settings store.
+// The recent addresses at the end of the File menu, kept in the per-user settings store. It is the File
+// menu's child "URLHistory" (the window holds it as a member, which goes before the menu does).
 class RecentUrlMenu : public QObject
 {
     Q_OBJECT

@@ -13,10 +13,10 @@
 
 using ControlStyle::named;
 
-WebToolbar::WebToolbar(QWidget *window)
+WebToolbar::WebToolbar(QWidget *window, const QList<Command> &commands)
     : m_toolBar(named(new QToolBar(window), "WebToolbar")),
       m_progress(named(new QProgressBar(m_toolBar), "tbrProgress")),
-      m_restore(named(new QToolButton(m_toolBar), "picAnimation"))
+      m_restore(named(new QToolButton(m_toolBar), "picAnimation")), m_commands(commands)
 {
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
@@ -25,8 +25,8 @@ WebToolbar::WebToolbar(QWidget *window)
     m_toolBar->setAccessibleName(QStringLiteral("Toolbar"));
     m_toolBar->setContentsMargins(0, 0, 0, 0);
     const char *group = "";
-    for (const Command &command : commandTable()) {
-        const QString key = QLatin1String(command.key);
+    for (const Command &command : m_commands) {
+        const QString key = QLatin1String(command.buttonKey);
         if (key.isEmpty())
             continue;
         // A separator closes each menu's group of buttons.
@@ -97,9 +97,9 @@ bool WebToolbar::isShown() const
 
 void WebToolbar::setView(bool browserView)
 {
-    for (const Command &command : commandTable()) {
-        if (*command.key && command.enabledIn != Views::Both)
-            button(QLatin1String(command.key))
+    for (const Command &command : m_commands) {
+        if (*command.buttonKey && command.enabledIn != Views::Both)
+            button(QLatin1String(command.buttonKey))
                 ->setEnabled((command.enabledIn == Views::BrowserOnly) == browserView);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -9,14 +10,15 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class QWidget;
+struct Command;
 
-// The browser toolbar: one keyed button per command of the command table, the progress bar and the picture
-// that returns to the web browser.
+// The browser toolbar: one keyed button per command of the table it is given, the progress bar and the
+// picture that returns to the web browser.
 class WebToolbar : public QObject
 {
     Q_OBJECT
 public:
-    explicit WebToolbar(QWidget *window);
+    WebToolbar(QWidget *window, const QList<Command> &commands);
 
     QToolBar *widget() const { return m_toolBar; }
     // The `Buttons` collection: throws AppError (element not found) for a key that is not on the toolbar.
@@ -37,5 +39,6 @@ private:
     QToolBar *m_toolBar;
     QProgressBar *m_progress;
     QToolButton *m_restore;
+    const QList<Command> &m_commands;
     QHash<QString, QAction *> m_buttons;
 };

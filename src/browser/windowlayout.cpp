@@ -3,6 +3,7 @@
 #include "browser/addressbar.h"
 #include "browser/browsermenus.h"
 #include "browser/favoritesrow.h"
+#include "browser/findbar.h"
 #include "browser/linkpanel.h"
 #include "browser/twips.h"
 #include "browser/webtoolbar.h"
@@ -57,6 +58,25 @@ void WindowLayout::placeSecurityIcon()
         LayoutRules::securityIconLeft(Twips::left(box), Twips::width(box)),
         LayoutRules::securityIconTop(Twips::top(box), Twips::height(box)), LayoutRules::SecurityIconSize,
         LayoutRules::SecurityIconSize);
+}
+
+void WindowLayout::hideControls()
+{
+    m_hidden.clear();
+    for (QWidget *control : {static_cast<QWidget *>(m.toolbar.widget()), m.addressBar.row(),
+             m.favorites.row(), m.find.row(), m.textPane.widget()}) {
+        if (!control->isHidden()) {
+            m_hidden.append(control);
+            control->hide();
+        }
+    }
+}
+
+void WindowLayout::showHiddenControls()
+{
+    for (QWidget *control : std::as_const(m_hidden))
+        control->show();
+    m_hidden.clear();
 }
 
 void WindowLayout::toggleToolbar()

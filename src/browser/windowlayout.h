@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
+
 class AddressBar;
 class BrowserMenus;
 class FavoritesRow;
+class FindBar;
 class LinkPanel;
 class QObject;
 class QWidget;
@@ -10,7 +13,8 @@ class TextPane;
 class WebEngine;
 class WebToolbar;
 
-// Sizes the controls to the window and carries the Options menu's display toggles.
+// Sizes the controls to the window, takes them out of the way of the page in full screen and carries the
+// Options menu's display toggles.
 class WindowLayout
 {
 public:
@@ -21,6 +25,7 @@ public:
         WebToolbar &toolbar;
         AddressBar &addressBar;
         FavoritesRow &favorites;
+        FindBar &find;
         LinkPanel &links;
         WebEngine &engine;
         TextPane &textPane;
@@ -34,6 +39,9 @@ public:
     // The Resize handler: stretches the combo boxes and sizes the engine and the text pane, whose heights
     // stop at the window's bottom edge.
     void resize();
+    // Full screen: hides every control but the engine's view, then shows again those that were shown.
+    void hideControls();
+    void showHiddenControls();
     // Options > Toolbar.
     void toggleToolbar();
     // The Options menu opens: both check marks follow what is shown.
@@ -45,4 +53,5 @@ private:
     void placeSecurityIcon();
 
     Parts m;
+    QList<QWidget *> m_hidden; // the controls that were shown when full screen began
 };

@@ -97,7 +97,7 @@ QList<Expected> commandControls(bool textView)
     for (const Command &command : commandTable()) {
         const QString press = enabledIn(command, textView) ? QStringLiteral("Press") : QString();
         expected.append({MenuItem, withoutMnemonic(command.caption), press});
-        if (*command.key)
+        if (*command.buttonKey)
             expected.append({PushButton, QLatin1String(command.toolTip), press});
     }
     return expected;

@@ -141,7 +141,7 @@ private slots:
         w.start();
         w.enter(w.server.url("/slow").toString());
         QVERIFY(w.server.waitForRequest("/slow", LoadTimeoutMs));
-        w.c().mnuGoStop->trigger();
+        w.c().item("mnuGoStop")->trigger();
         QVERIFY(!w.c().timer1->isActive());
         QTRY_VERIFY(!w.components->engine->busy());
         QVERIFY(w.caption() != QStringLiteral("Processing..."));
@@ -154,14 +154,14 @@ private slots:
         w.start();
         w.enter(w.server.url("/page/Second").toString());
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Second"), LoadTimeoutMs);
-        w.c().mnuGoBack->trigger();
+        w.c().item("mnuGoBack")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Home"), LoadTimeoutMs);
-        w.c().mnuGoForward->trigger();
+        w.c().item("mnuGoForward")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Second"), LoadTimeoutMs);
         // No further page: the engine's refusal is silent.
-        w.c().mnuGoForward->trigger();
+        w.c().item("mnuGoForward")->trigger();
         QVERIFY(w.components->messageLog.untrapped.isEmpty());
-        w.c().mnuFileSearch->trigger();
+        w.c().item("mnuFileSearch")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(w.caption(), QStringLiteral("Search"), LoadTimeoutMs);
     }
 
@@ -280,7 +280,7 @@ private slots:
         EngineEventLog log(engine);
         const QString address = w.server.url(target).toString();
         if (action == QStringLiteral("refresh"))
-            w.c().mnuGoRefresh->trigger();
+            w.c().item("mnuGoRefresh")->trigger();
         else
             w.enter(address);
         // The events come after the call that caused them has returned.

@@ -13,10 +13,10 @@ void BrowserFixture::start()
 void BrowserFixture::showTextView(const QString &source)
 {
     engine()->body = source;
-    controls().mnuLinksDisplayCurrHTMLDoc->trigger();
+    controls().item("mnuLinksDisplayCurrHTMLDoc")->trigger();
 }
 
 void BrowserFixture::showBrowserView()
 {
-    controls().mnuLinksRestoreWebBrowser->trigger();
+    controls().item("mnuLinksRestoreWebBrowser")->trigger();
 }

@@ -11,6 +11,14 @@ template<typename Control> Control *find(QWidget *window, const char *name)
     return window->findChild<Control *>(QLatin1String(name));
 }
 
+template<typename Control> Control *required(QWidget *window, const QString &name)
+{
+    auto *control = window->findChild<Control *>(name);
+    if (!control)
+        qFatal(
+            "The browser window has no %s named %s", Control::staticMetaObject.className(), qPrintable(name));
+    return control;
+}
 } // namespace
 
 WindowControls::WindowControls(QWidget *window)
@@ -29,30 +37,18 @@ WindowControls::WindowControls(QWidget *window)
       cmdAddFavorite(find<QToolButton>(window, "cmdAddFavorite")),
       cmdDeleteFavorite(find<QToolButton>(window, "cmdDeleteFavorite")),
       cmdExitFavoritesList(find<QToolButton>(window, "cmdExitFavoritesList")),
-      cboFavoritesList(find<QComboBox>(window, "cboFavoritesList")), mnuGo(find<QMenu>(window, "mnuGo")),
-      mnuGoBack(find<QAction>(window, "mnuGoBack")), mnuGoForward(find<QAction>(window, "mnuGoForward")),
-      mnuGoStop(find<QAction>(window, "mnuGoStop")), mnuGoRefresh(find<QAction>(window, "mnuGoRefresh")),
-      mnuGoHome(find<QAction>(window, "mnuGoHome")), mnuGoExit(find<QAction>(window, "mnuGoExit")),
-      mnuFile(find<QMenu>(window, "mnuFile")), mnuFileSearch(find<QAction>(window, "mnuFileSearch")),
-      mnuFileFavoritesList(find<QAction>(window, "mnuFileFavoritesList")), mnuURLHistory {},
-      mnuOptions(find<QMenu>(window, "mnuOptions")),
-      mnuOptionsToolbar(find<QAction>(window, "mnuOptionsToolbar")),
-      mnuOptionsStatusbar(find<QAction>(window, "mnuOptionsStatusbar")),
-      mnuCopy(find<QMenu>(window, "mnuCopy")),
-      mnuCopyPrintDesktop(find<QAction>(window, "mnuCopyPrintDesktop")),
-      mnuCopyCapDeskTop(find<QAction>(window, "mnuCopyCapDeskTop")),
-      mnuCopySaveDesktopFromClip(find<QAction>(window, "mnuCopySaveDesktopFromClip")),
-      mnuCopySaveTextFromClip(find<QAction>(window, "mnuCopySaveTextFromClip")),
-      mnuMail(find<QMenu>(window, "mnuMail")), mnuMailInbox(find<QAction>(window, "mnuMailInbox")),
-      mnuMailOutbox(find<QAction>(window, "mnuMailOutbox")),
-      mnuMailContacts(find<QAction>(window, "mnuMailContacts")), mnuLinks(find<QMenu>(window, "mnuLinks")),
-      mnuLinksDisplayCurrHTMLDoc(find<QAction>(window, "mnuLinksDisplayCurrHTMLDoc")),
-      mnuLinksListLinks(find<QAction>(window, "mnuLinksListLinks")),
-      mnuLinksDisplayLinkHTMLDoc(find<QAction>(window, "mnuLinksDisplayLinkHTMLDoc")),
-      mnuLinksPrintHTMLdoc(find<QAction>(window, "mnuLinksPrintHTMLdoc")),
-      mnuLinksSaveHTMLdoc(find<QAction>(window, "mnuLinksSaveHTMLdoc")),
-      mnuLinksRestoreWebBrowser(find<QAction>(window, "mnuLinksRestoreWebBrowser"))
+      cboFavoritesList(find<QComboBox>(window, "cboFavoritesList")), mnuURLHistory {}, m_window(window)
 {
     for (int i = 0; i < static_cast<int>(mnuURLHistory.size()); ++i)
         mnuURLHistory[i] = window->findChild<QAction *>(QStringLiteral("mnuURLHistory(%1)").arg(i));
+}
+
+QMenu *WindowControls::menu(const QString &name) const
+{
+    return required<QMenu>(m_window, name);
+}
+
+QAction *WindowControls::item(const QString &name) const
+{
+    return required<QAction>(m_window, name);
 }

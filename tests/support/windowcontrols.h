@@ -50,41 +50,14 @@ struct WindowControls
     QToolButton *cmdExitFavoritesList;
     QComboBox *cboFavoritesList;
 
-    QMenu *mnuGo;
-    QAction *mnuGoBack;
-    QAction *mnuGoForward;
-    QAction *mnuGoStop;
-    QAction *mnuGoRefresh;
-    QAction *mnuGoHome;
-    QAction *mnuGoExit;
-
-    QMenu *mnuFile;
-    QAction *mnuFileSearch;
-    QAction *mnuFileFavoritesList;
     std::array<QAction *, 10> mnuURLHistory;
 
-    QMenu *mnuOptions;
-    QAction *mnuOptionsToolbar;
-    QAction *mnuOptionsStatusbar;
+    // A menu, or the menu item of a command, by its object name; ends the test run when the window has none.
+    QMenu *menu(const QString &name) const;
+    QAction *item(const QString &name) const;
 
-    QMenu *mnuCopy;
-    QAction *mnuCopyPrintDesktop;
-    QAction *mnuCopyCapDeskTop;
-    QAction *mnuCopySaveDesktopFromClip;
-    QAction *mnuCopySaveTextFromClip;
-
-    QMenu *mnuMail;
-    QAction *mnuMailInbox;
-    QAction *mnuMailOutbox;
-    QAction *mnuMailContacts;
-
-    QMenu *mnuLinks;
-    QAction *mnuLinksDisplayCurrHTMLDoc;
-    QAction *mnuLinksListLinks;
-    QAction *mnuLinksDisplayLinkHTMLDoc;
-    QAction *mnuLinksPrintHTMLdoc;
-    QAction *mnuLinksSaveHTMLdoc;
-    QAction *mnuLinksRestoreWebBrowser;
+private:
+    QWidget *m_window;
 };
 
 // The texts of a combo box's items, in order.

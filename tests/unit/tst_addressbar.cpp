@@ -280,7 +280,7 @@ private slots:
         QVERIFY(!c.ctlWebBrowser->widget()->isHidden());
         QVERIFY(c.Text1->widget()->isHidden());
         QCOMPARE(c.Text1->text(), QString());
-        QVERIFY(c.mnuGo->menuAction()->isEnabled());
+        QVERIFY(c.menu("mnuGo")->menuAction()->isEnabled());
     }
 
     // The engine is given what was typed; the box, its list, the caption and the stored history never show

@@ -69,7 +69,7 @@ private slots:
         QVERIFY(c.Text1->widget()->isHidden());
         QVERIFY(!c.ctlWebBrowser->widget()->isHidden());
         QVERIFY(!c.picLinksListContainer->isHidden());
-        QVERIFY(c.mnuOptionsToolbar->isChecked());
+        QVERIFY(c.item("mnuOptionsToolbar")->isChecked());
         QVERIFY(c.timer1->isActive());
         QCOMPARE(c.timer1->interval(), 500);
         QCOMPARE(c.tbrProgress->value(), 90);
@@ -117,7 +117,7 @@ private slots:
         f.start();
         QPointer<FakeInetTransfer> inet = f.components.inet;
         f.components.pointer.set(MousePointer::Hourglass);
-        f.controls().mnuGoExit->trigger();
+        f.controls().item("mnuGoExit")->trigger();
         QCOMPARE(inet->cancelCount, 1);
         QCOMPARE(f.components.pointer.value(), MousePointer::Default);
         QVERIFY(!f.frame->frameToolBar()->isHidden());
@@ -133,7 +133,7 @@ private slots:
         f.start();
         f.engine()->complete("http://a.test/", "A");
         QVERIFY(f.browser()->state().mbLastURLWasNew);
-        f.controls().mnuGoExit->trigger();
+        f.controls().item("mnuGoExit")->trigger();
         QTRY_VERIFY(!f.browser());
 
         QAction *open = f.frame->frameToolBar()->actions().first();
@@ -199,7 +199,7 @@ private slots:
         QPointer<FakeWebEngine> engine = f.engine();
         engine->calls.clear();
         if (throughGoExit)
-            f.controls().mnuGoExit->trigger();
+            f.controls().item("mnuGoExit")->trigger();
         else
             f.frame->close();
 
@@ -281,7 +281,7 @@ private slots:
         QTRY_VERIFY(f.frame->isActiveWindow());
         QTRY_COMPARE(listEntries(f.controls().cboFavoritesList), QStringList({"x"}));
 
-        f.controls().mnuGoBack->trigger();
+        f.controls().item("mnuGoBack")->trigger();
         QVERIFY(f.engine()->calls.contains("GoBack"));
     }
 };

@@ -2,6 +2,7 @@
 #include "browserfixture.h"
 
 #include <QFile>
+#include <QKeySequence>
 #include <QSet>
 #include <QTest>
 
@@ -16,20 +17,28 @@ private slots:
     {
         QSet<QString> keys;
         QSet<QString> items;
+        QSet<QKeySequence> shortcuts;
         for (const Command &command : commandTable()) {
             QVERIFY2(command.run, command.menuItem);
+            QVERIFY2(*command.menu && *command.caption, command.menuItem);
             QVERIFY2(!items.contains(QLatin1String(command.menuItem)), command.menuItem);
             items.insert(QLatin1String(command.menuItem));
-            if (*command.key) {
-                QVERIFY2(!keys.contains(QString::fromLatin1(command.key).toUpper()), command.key);
-                keys.insert(QString::fromLatin1(command.key).toUpper());
-                QVERIFY2(*command.toolTip, command.key);
+            if (*command.buttonKey) {
+                const QString key = QString::fromLatin1(command.buttonKey);
+                QVERIFY2(!keys.contains(key.toUpper()), command.buttonKey);
+                keys.insert(key.toUpper());
+                QVERIFY2(*command.toolTip, command.buttonKey);
                 // A theme without the named picture, or no theme at all, falls back to the bundled one.
-                QVERIFY2(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(command.key))),
-                    command.key);
+                QVERIFY2(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(key)), command.buttonKey);
             }
             const bool routedThroughButton = command.route != MenuRoute::RunHandler;
-            QVERIFY2(!routedThroughButton || *command.key, command.menuItem);
+            QVERIFY2(!routedThroughButton || *command.buttonKey, command.menuItem);
+            // A command's keys press its button.
+            QVERIFY2(command.shortcuts.isEmpty() || *command.buttonKey, command.menuItem);
+            for (const QKeySequence &key : command.shortcuts) {
+                QVERIFY2(!key.isEmpty() && !shortcuts.contains(key), command.menuItem);
+                shortcuts.insert(key);
+            }
         }
     }
 
@@ -40,7 +49,7 @@ private slots:
         QSet<QString> keys;
         QSet<QString> items;
         for (const Command &command : commandTable()) {
-            keys.insert(QLatin1String(command.key));
+            keys.insert(QLatin1String(command.buttonKey));
             items.insert(QLatin1String(command.menuItem));
         }
         for (const QAction *button : f.controls().WebToolbar->actions()) {

@@ -32,11 +32,11 @@ void run(BrowserFixture &f, CopyCommand command, Route route = Route::MenuItem)
     }
     switch (command) {
     case CopyCommand::PrintDesktop:
-        return c.mnuCopyPrintDesktop->trigger();
+        return c.item("mnuCopyPrintDesktop")->trigger();
     case CopyCommand::CaptureDesktop:
-        return c.mnuCopyCapDeskTop->trigger();
+        return c.item("mnuCopyCapDeskTop")->trigger();
     case CopyCommand::SaveDesktopFromClip:
-        return c.mnuCopySaveDesktopFromClip->trigger();
+        return c.item("mnuCopySaveDesktopFromClip")->trigger();
     }
 }
 
@@ -340,7 +340,7 @@ void TestDesktopTools::saveScreenTextWritesThePageTextInTheDownloadDirectory()
     f.engine()->calls.clear();
     const QString downloads = f.components.downloadDirectory();
 
-    f.controls().mnuCopySaveTextFromClip->trigger();
+    f.controls().item("mnuCopySaveTextFromClip")->trigger();
 
     QCOMPARE(fileNamesIn(downloads), QStringList {fileName});
     QCOMPARE(contentOf(QDir(downloads).filePath(fileName)), f.engine()->text.toUtf8());
@@ -387,9 +387,9 @@ void TestDesktopTools::saveScreenTextNeverOverwrites()
     f.engine()->name = title;
 
     f.engine()->text = QStringLiteral("second");
-    f.controls().mnuCopySaveTextFromClip->trigger();
+    f.controls().item("mnuCopySaveTextFromClip")->trigger();
     f.engine()->text = QStringLiteral("third");
-    f.controls().mnuCopySaveTextFromClip->trigger();
+    f.controls().item("mnuCopySaveTextFromClip")->trigger();
 
     QStringList sorted = names;
     sorted.sort();
@@ -450,7 +450,7 @@ void TestDesktopTools::saveScreenTextFailureChangesNothing()
         std::optional<FileSizeLimit> full;
         if (diskFull)
             full.emplace(0);
-        f.controls().mnuCopySaveTextFromClip->trigger();
+        f.controls().item("mnuCopySaveTextFromClip")->trigger();
     }
 
     // Nothing left behind, not even a part of a file, and the user is told.
@@ -486,11 +486,11 @@ void TestDesktopTools::saveScreenTextInterruptedByClosingIsWholeOrNothing()
             delete f.browser()->parentWidget();
             return;
         }
-        f.controls().mnuGoExit->trigger();
+        f.controls().item("mnuGoExit")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 
-    f.controls().mnuCopySaveTextFromClip->trigger();
+    f.controls().item("mnuCopySaveTextFromClip")->trigger();
 
     QTRY_VERIFY(!f.browser());
     if (deletedOutright)

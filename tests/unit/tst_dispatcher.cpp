@@ -166,8 +166,8 @@ void TestDispatcher::everyKeyRunsItsAction()
     QCOMPARE(f.textPane()->widget()->isVisibleTo(f.browser()), inTextView);
     if (effect == Effect::BrowserViewRestored) {
         QCOMPARE(f.textPane()->text(), QString());
-        QVERIFY(c.mnuGo->menuAction()->isEnabled());
-        QVERIFY(!c.mnuLinksSaveHTMLdoc->isEnabled());
+        QVERIFY(c.menu("mnuGo")->menuAction()->isEnabled());
+        QVERIFY(!c.item("mnuLinksSaveHTMLdoc")->isEnabled());
     }
     QCOMPARE(f.components.messageLog.shown, message.isEmpty() ? QStringList() : QStringList {message});
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
@@ -230,7 +230,7 @@ void TestDispatcher::stopStepsRunInOrderAndSetTheCaptionAtOnce()
             c.timer1->isActive() ? "timer on" : "timer off", browser->windowTitle()};
     };
 
-    c.mnuGoStop->trigger();
+    c.item("mnuGoStop")->trigger();
 
     QCOMPARE(atProgressZero, (QStringList {"timer on", "not stopped"}));
     QCOMPARE(atEngineStop, (QStringList {"progress 0", "timer off", "Processing..."}));
@@ -357,7 +357,7 @@ void TestDispatcher::homeAndRefreshFromTheMenuRestoreBrowserViewFirst()
     QVERIFY(f.engine()->widget()->isVisibleTo(f.browser()));
     QVERIFY(!f.textPane()->widget()->isVisibleTo(f.browser()));
     QCOMPARE(f.textPane()->text(), QString());
-    QVERIFY(f.controls().mnuGo->menuAction()->isEnabled());
+    QVERIFY(f.controls().menu("mnuGo")->menuAction()->isEnabled());
     QVERIFY(f.controls().timer1->isActive());
 }
 
@@ -402,7 +402,7 @@ void TestDispatcher::animationClickRestoresBrowserViewWithoutDispatch()
 
     QVERIFY(f.engine()->widget()->isVisibleTo(f.browser()));
     QVERIFY(!f.textPane()->widget()->isVisibleTo(f.browser()));
-    QVERIFY(c.mnuGo->menuAction()->isEnabled());
+    QVERIFY(c.menu("mnuGo")->menuAction()->isEnabled());
     QVERIFY(!c.timer1->isActive());
     QCOMPARE(c.tbrProgress->value(), 0);
     QCOMPARE(f.engine()->calls, QStringList());

@@ -23,7 +23,7 @@ void startWith(BrowserFixture &f, const QByteArray &bytes)
 {
     putFile(f.components.favoritesPath(), bytes);
     f.start();
-    f.controls().mnuFileFavoritesList->trigger();
+    f.controls().item("mnuFileFavoritesList")->trigger();
     f.engine()->calls.clear();
 }
 
@@ -188,7 +188,7 @@ private slots:
         const FifoWatchdog watchdog(f.components.favoritesPath());
         f.start();
         QVERIFY(f.browser() && f.browser()->isVisible());
-        f.controls().mnuFileFavoritesList->trigger();
+        f.controls().item("mnuFileFavoritesList")->trigger();
         f.controls().cboAddress->setEditText("http://a.test/");
         f.controls().cmdAddFavorite->click();
         QVERIFY(!watchdog.hadToLetGo());

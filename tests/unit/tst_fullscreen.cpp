@@ -135,11 +135,11 @@ void TestFullScreen::onlyThePageFillsTheScreenAndLeavingRestoresTheWindow()
         browserWindow->setGeometry(20, 10, 560, 400);
     }
     if (!toolbar)
-        f.controls().mnuOptionsToolbar->trigger();
+        f.controls().item("mnuOptionsToolbar")->trigger();
     if (!statusBar) {
         // The Options menu sets its marks as it opens.
-        emit f.controls().mnuOptions->aboutToShow();
-        f.controls().mnuOptionsStatusbar->trigger();
+        emit f.controls().menu("mnuOptions")->aboutToShow();
+        f.controls().item("mnuOptionsStatusbar")->trigger();
     }
     if (findRow)
         QTest::keyClick(f.browser(), Qt::Key_F, Qt::ControlModifier);

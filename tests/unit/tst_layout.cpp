@@ -56,12 +56,12 @@ Sizes sizesOf(const BrowserFixture &f)
 
 void triggerOptionsToolbar(const BrowserFixture &f)
 {
-    f.controls().mnuOptionsToolbar->trigger();
+    f.controls().item("mnuOptionsToolbar")->trigger();
 }
 
 void openOptionsMenu(const BrowserFixture &f)
 {
-    emit f.controls().mnuOptions->aboutToShow();
+    emit f.controls().menu("mnuOptions")->aboutToShow();
 }
 
 // The part of `view` that the frame shows: what each widget around it leaves inside its own rectangle, less
@@ -199,12 +199,12 @@ void TestLayout::toolbarToggleMovesTheEngine()
     const WindowControls c = f.controls();
     QWidget *engine = f.engine()->widget();
     QCOMPARE(Twips::top(engine), 1350.0f);
-    QVERIFY(c.mnuOptionsToolbar->isChecked());
+    QVERIFY(c.item("mnuOptionsToolbar")->isChecked());
 
     triggerOptionsToolbar(f);
 
     QCOMPARE(Twips::top(engine), 990.0f);
-    QVERIFY(!c.mnuOptionsToolbar->isChecked());
+    QVERIFY(!c.item("mnuOptionsToolbar")->isChecked());
     QVERIFY(c.WebToolbar->isHidden());
     QVERIFY(qAbs(static_cast<float>(engine->y()) * onePixel(f) - 990.0f) <= onePixel(f));
     // The rows move up with the toolbar; the text pane stays where it was.
@@ -217,7 +217,7 @@ void TestLayout::toolbarToggleMovesTheEngine()
     triggerOptionsToolbar(f);
 
     QCOMPARE(Twips::top(engine), 1350.0f);
-    QVERIFY(c.mnuOptionsToolbar->isChecked());
+    QVERIFY(c.item("mnuOptionsToolbar")->isChecked());
     QVERIFY(!c.WebToolbar->isHidden());
     QCOMPARE(Twips::top(c.picAddressContainer), 360.0f);
     QCOMPARE(Twips::top(c.picFavouritesListContainer), 795.0f);
@@ -293,7 +293,7 @@ void TestLayout::theViewLiesWithinWhatTheWindowShows()
         triggerOptionsToolbar(f);
     if (!statusBar) {
         openOptionsMenu(f);
-        f.controls().mnuOptionsStatusbar->trigger();
+        f.controls().item("mnuOptionsStatusbar")->trigger();
     }
     if (findRow) {
         QTest::keyClick(f.browser(), Qt::Key_F, Qt::ControlModifier);
@@ -333,13 +333,13 @@ void TestLayout::openingTheOptionsMenuCorrectsBothMarks()
     const WindowControls c = f.controls();
     c.WebToolbar->setVisible(toolbarShown);
     f.frame->statusBar1()->setVisible(statusBarShown);
-    c.mnuOptionsToolbar->setChecked(!toolbarShown);
-    c.mnuOptionsStatusbar->setChecked(!statusBarShown);
+    c.item("mnuOptionsToolbar")->setChecked(!toolbarShown);
+    c.item("mnuOptionsStatusbar")->setChecked(!statusBarShown);
 
     openOptionsMenu(f);
 
-    QCOMPARE(c.mnuOptionsToolbar->isChecked(), toolbarShown);
-    QCOMPARE(c.mnuOptionsStatusbar->isChecked(), statusBarShown);
+    QCOMPARE(c.item("mnuOptionsToolbar")->isChecked(), toolbarShown);
+    QCOMPARE(c.item("mnuOptionsStatusbar")->isChecked(), statusBarShown);
 }
 
 void TestLayout::statusbarItemTogglesTheFrameStatusBar_data()
@@ -362,16 +362,16 @@ void TestLayout::statusbarItemTogglesTheFrameStatusBar()
     const WindowControls c = f.controls();
     QStatusBar *statusBar = f.frame->statusBar1();
     QVERIFY(!statusBar->isHidden());
-    QVERIFY(!c.mnuOptionsStatusbar->isChecked());
+    QVERIFY(!c.item("mnuOptionsStatusbar")->isChecked());
     if (openMenuFirst)
         openOptionsMenu(f);
 
-    c.mnuOptionsStatusbar->trigger();
-    QCOMPARE(c.mnuOptionsStatusbar->isChecked(), shownAfterFirstClick);
+    c.item("mnuOptionsStatusbar")->trigger();
+    QCOMPARE(c.item("mnuOptionsStatusbar")->isChecked(), shownAfterFirstClick);
     QCOMPARE(!statusBar->isHidden(), shownAfterFirstClick);
 
-    c.mnuOptionsStatusbar->trigger();
-    QCOMPARE(c.mnuOptionsStatusbar->isChecked(), !shownAfterFirstClick);
+    c.item("mnuOptionsStatusbar")->trigger();
+    QCOMPARE(c.item("mnuOptionsStatusbar")->isChecked(), !shownAfterFirstClick);
     QCOMPARE(!statusBar->isHidden(), !shownAfterFirstClick);
     QCOMPARE(f.components.messageLog.untrapped, QStringList());
 }
@@ -390,7 +390,7 @@ void TestLayout::statusbarProcReachesTheItemByName()
 
     QVERIFY(!item->isChecked());
     QVERIFY(f.frame->statusBar1()->isHidden());
-    QVERIFY(!f.controls().mnuOptionsStatusbar->isChecked());
+    QVERIFY(!f.controls().item("mnuOptionsStatusbar")->isChecked());
 }
 
 void TestLayout::statusbarProcFailsForAFormWithoutTheItem()
@@ -402,7 +402,7 @@ void TestLayout::statusbarProcFailsForAFormWithoutTheItem()
     QVERIFY_THROWS_EXCEPTION(AppError, f.browser()->OptionsStatusbarProc(&stranger));
 
     QVERIFY(!f.frame->statusBar1()->isHidden());
-    QVERIFY(!f.controls().mnuOptionsStatusbar->isChecked());
+    QVERIFY(!f.controls().item("mnuOptionsStatusbar")->isChecked());
 }
 
 QTEST_MAIN(TestLayout)

@@ -27,6 +27,15 @@ QStringList visibleCaptions(const BrowserFixture &f)
     return captions;
 }
 
+// The File menu's history, as the window drives it after recording an address.
+RecentUrlMenu &history(const BrowserFixture &f)
+{
+    auto *history = f.browser()->findChild<RecentUrlMenu *>(QStringLiteral("URLHistory"));
+    if (!history)
+        qFatal("The File menu has no URLHistory");
+    return *history;
+}
+
 } // namespace
 
 class TestRecentUrlMenu : public QObject
@@ -97,11 +106,11 @@ private slots:
         store(f.components, 1, "http://old.test/");
         f.start();
         f.browser()->WriteRecentURLs("http://new.test/");
-        f.browser()->history().readRecentURLs();
+        history(f).readRecentURLs();
         QCOMPARE(visibleCaptions(f), QStringList({"http://new.test/", "http://old.test/"}));
         // Blank addresses change nothing.
         f.browser()->WriteRecentURLs("   ");
-        f.browser()->history().readRecentURLs();
+        history(f).readRecentURLs();
         QCOMPARE(visibleCaptions(f), QStringList({"http://new.test/", "http://old.test/"}));
     }
 
@@ -121,7 +130,7 @@ private slots:
         QCOMPARE(visibleCaptions(f), QStringList({"http://old.test/"}));
 
         f.browser()->WriteRecentURLs("http://new.test/");
-        f.browser()->history().readRecentURLs();
+        history(f).readRecentURLs();
         QCOMPARE(visibleCaptions(f), QStringList({"http://new.test/", "http://old.test/"}));
         QCOMPARE(beneath.stored(), 0);
         QVERIFY(f.components.messageLog.untrapped.isEmpty());

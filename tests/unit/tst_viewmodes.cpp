@@ -175,7 +175,7 @@ void TestViewModes::restoreFromTextViewDiscardsTheTextAndCoversTheRow()
     f.showTextView(QStringLiteral("<body>page source</body>"));
     c.picLinksListContainer->hide();
 
-    c.mnuLinksRestoreWebBrowser->trigger();
+    c.item("mnuLinksRestoreWebBrowser")->trigger();
 
     QVERIFY(shown(f, c.picLinksListContainer));
     QCOMPARE(f.textPane()->text(), QString());
@@ -202,12 +202,12 @@ void TestViewModes::restoreInBrowserViewOnlyHidesTheTextPane()
     f.start();
     const WindowControls c = f.controls();
     // The favourites row revealed, and text left in the pane.
-    c.mnuFileFavoritesList->trigger();
+    c.item("mnuFileFavoritesList")->trigger();
     f.textPane()->setText(QStringLiteral("kept"));
     f.textPane()->widget()->setVisible(textPaneShown);
     const QStringList statesBefore = enabledStates(f);
 
-    c.mnuLinksRestoreWebBrowser->trigger();
+    c.item("mnuLinksRestoreWebBrowser")->trigger();
 
     QVERIFY(!shown(f, f.textPane()->widget()));
     QVERIFY(shown(f, f.engine()->widget()));
@@ -237,13 +237,13 @@ void TestViewModes::restoreAfterListLinksFromTextViewGivesBackTheBrowserStates()
     f.engine()->links = {QStringLiteral("http://example.test/link")};
 
     // List links shows the engine again and leaves the text view's states as they are.
-    c.mnuLinksListLinks->trigger();
+    c.item("mnuLinksListLinks")->trigger();
     QVERIFY(shown(f, f.engine()->widget()));
     QVERIFY(!shown(f, f.textPane()->widget()));
     QCOMPARE(enabledStates(f), expectedStates(false));
 
     if (wayBack == "menu") {
-        c.mnuLinksRestoreWebBrowser->trigger();
+        c.item("mnuLinksRestoreWebBrowser")->trigger();
     } else if (wayBack == "button") {
         c.Buttons.item(QStringLiteral("tbrRestoreWebBrowser"))->trigger();
     } else {

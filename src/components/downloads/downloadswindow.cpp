@@ -93,11 +93,6 @@ void DownloadRow::follow(QWebEngineDownloadRequest *download)
     update();
 }
 
-QString DownloadRow::stateText() const
-{
-    return m_state->text();
-}
-
 void DownloadRow::update()
 {
     if (!m_download)

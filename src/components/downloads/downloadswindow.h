@@ -22,8 +22,6 @@ public:
     quint32 downloadId() const { return m_id; }
     // The saved file's full path.
     QString filePath() const { return m_filePath; }
-    // What the state line shows: "Saving…", "Saved", "Cancelled", "Failed: …".
-    QString stateText() const;
 
 private:
     void update();
