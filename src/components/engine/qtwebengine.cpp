@@ -5,7 +5,10 @@
 #include "components/engine/browserprofile.h"
 #include "components/engine/hoveredlinklabel.h"
 #include "components/engine/pagecloserequest.h"
+#include "components/engine/pageprinter.h"
+#include "components/engine/pagescripts.h"
 #include "components/engine/runawaypageguard.h"
+#include "components/engine/startpagescript.h"
 #include "components/engine/stoppedpagebar.h"
 #include "components/pages/certificatequestions.h"
 #include "components/pages/loginprompts.h"
@@ -13,15 +16,7 @@
 #include "components/pages/pagepermissions.h"
 #include "core/apperror.h"
 #include "core/webaddress.h"
-#include "store/atomicfile.h"
 
-#include <QAction>
-#include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMenu>
-#include <QPrinter>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
@@ -29,42 +24,26 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
-#include <memory>
 
 namespace {
 
-// The built-in start page states the engine's versions, and warns when the engine is outdated.
-QWebEngineScript startPageScript(const EngineAge &age)
+PageLoadState::Status loadStatus(QWebEngineLoadingInfo::LoadStatus status)
 {
-    const QJsonObject values {
-        {QStringLiteral("version"), age.versionText()}, {QStringLiteral("warning"), age.warning()}};
-    QWebEngineScript script;
-    script.setName(QStringLiteral("tarnwick-engine-age"));
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QStringLiteral("(function (values) {"
-                                        "  if (location.protocol !== 'qrc:') return;"
-                                        "  var version = document.getElementById('engine-version');"
-                                        "  if (version) version.textContent = values.version;"
-                                        "  var warning = document.getElementById('engine-warning');"
-                                        "  if (warning && values.warning) {"
-                                        "    warning.textContent = values.warning; warning.hidden = false;"
-                                        "  }"
-                                        "})(%1);")
-                             .arg(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))));
-    return script;
-}
-
-AppError pageStopped()
-{
-    return AppError(ErrorNumber::ObjectDisconnected,
-        QStringLiteral("The page has stopped working and has no document to give. Refresh loads it again."));
+    switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        return PageLoadState::Status::Started;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        return PageLoadState::Status::Stopped;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        return PageLoadState::Status::Succeeded;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        break;
+    }
+    return PageLoadState::Status::Failed;
 }
 
 } // namespace
@@ -106,44 +85,16 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         });
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        m_busy = true;
-        m_reportedSinceLoadStart = false;
         m_rendererGone = false;
-        m_showsErrorPage = false;
-        m_failedAddress.clear();
         m_stoppedBar->hide();
-        emit navigationStarted();
+        act(m_load.loadStarted());
     });
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &) {
-        m_reportedSinceLoadStart = true;
-        m_failedAddress.clear();
-        // The engine may announce the address inside the call that started the navigation; the window expects
-        // the event after that call has returned.
-        reportLater(&WebEngine::navigateComplete2);
-    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &) { act(m_load.urlChanged()); });
     connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo &info) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-            m_dialogs->loadEnded(info.status() == QWebEngineLoadingInfo::LoadStoppedStatus);
-        // Qt 6.4's engine shows a failed load's error page under the failed address; Qt 6.8's keeps the
-        // address of the page it left. The window is told the failed address on both.
-        // Only the load last asked for: one that a later navigation ended is no failure to show.
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
-            && info.url().matches(m_requested, QUrl::StripTrailingSlash) && info.url() != page->url()) {
-            m_failedAddress = info.url();
-            m_reportedSinceLoadStart = true;
-            reportLater(&WebEngine::navigateComplete2);
-        }
+        act(m_load.loadingChanged(loadStatus(info.status()), info.url(), page->url()));
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_busy = false;
-        // Qt 6.4 shows its error page under the failed address, and says so only after this.
-        m_showsErrorPage = !ok;
-        // A reload or a repeated address keeps the address, so no change was announced for it.
-        if (ok && !m_reportedSinceLoadStart)
-            report(&WebEngine::navigateComplete2);
-        m_reportedSinceLoadStart = true;
-        report(&WebEngine::downloadComplete);
-    });
+    connect(page, &QWebEnginePage::loadFinished, this,
+        [this, page](bool ok) { act(m_load.loadFinished(ok, page->url())); });
     m_downloads = new PageDownloads(page, m_settings.downloadDirectory, parent);
     connect(m_downloads, &PageDownloads::progress, this, &WebEngine::downloadProgress);
     connect(m_downloads, &PageDownloads::failed, this, &WebEngine::downloadFailed);
@@ -158,35 +109,17 @@ QtWebEngine::QtWebEngine(QWebEngineProfile *profile, EngineSettings settings, QW
         request.accept();
         setFullScreen(request.toggleOn());
     });
-    // Qt 6.8 reports a frame's window.print() as printRequestedByFrame; the main frame's still comes here.
-    connect(m_view, &QWebEngineView::printRequested, this, &WebEngine::printRequested);
-    connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
-        m_printing = false;
-        emit printFinished(ok, ok ? 0 : ErrorNumber::DeviceIoError,
-            ok ? QString() : QStringLiteral("The printer could not be opened, or it reported an error."));
-    });
-    offerPrintInContextMenu();
+    m_printer = new PagePrinter(m_view, this);
+    connect(m_printer, &PagePrinter::requested, this, &WebEngine::printRequested);
+    connect(m_printer, &PagePrinter::finished, this, &WebEngine::printFinished);
+    m_scripts = new PageScripts(
+        m_view, [this] { return m_rendererGone; }, this);
 }
 
 QtWebEngine::~QtWebEngine()
 {
     if (m_view)
         BrowserProfile::endPage(m_view->page());
-}
-
-void QtWebEngine::offerPrintInContextMenu()
-{
-    auto *printPage = new QAction(QStringLiteral("&Print page..."), m_view);
-    printPage->setObjectName(QStringLiteral("PrintPage"));
-    connect(printPage, &QAction::triggered, this, &WebEngine::printRequested);
-    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_view, &QWidget::customContextMenuRequested, this, [this, printPage](const QPoint &position) {
-        QMenu *menu = m_view->createStandardContextMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addSeparator();
-        menu->addAction(printPage);
-        menu->popup(m_view->mapToGlobal(position));
-    });
 }
 
 void QtWebEngine::setFullScreen(bool on)
@@ -208,41 +141,33 @@ void QtWebEngine::exitFullScreen()
 
 void QtWebEngine::print(QPrinter *printer)
 {
-    if (!printer)
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
-    if (m_printing)
-        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page is already being printed."));
-    m_printing = true;
-    // The engine's print draws each page as a picture; a PDF file gets the engine's own document instead,
-    // whose text stays text.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        const QPointer<QtWebEngine> self(this);
-        m_view->page()->printToPdf(
-            [self, path = printer->outputFileName()](const QByteArray &pdf) {
-                if (self)
-                    self->pdfPrinted(path, pdf);
-            },
-            printer->pageLayout(), printer->pageRanges());
-    } else {
-        m_view->print(printer);
-    }
+    m_printer->print(printer);
 }
 
-void QtWebEngine::pdfPrinted(const QString &path, const QByteArray &pdf)
+void QtWebEngine::act(const PageLoadState::Reports &reports)
 {
-    m_printing = false;
-    if (pdf.isEmpty()) {
-        emit printFinished(false, ErrorNumber::DeviceIoError,
-            QStringLiteral("The page could not be laid out for printing."));
-        return;
+    for (const PageLoadState::Report report : reports) {
+        switch (report) {
+        case PageLoadState::Report::NavigationStarted:
+            emit navigationStarted();
+            break;
+        case PageLoadState::Report::NavigateCompleteLater:
+            reportLater(&WebEngine::navigateComplete2);
+            break;
+        case PageLoadState::Report::NavigateComplete:
+            this->report(&WebEngine::navigateComplete2);
+            break;
+        case PageLoadState::Report::DownloadComplete:
+            this->report(&WebEngine::downloadComplete);
+            break;
+        case PageLoadState::Report::DialogsLoadEnded:
+            m_dialogs->loadEnded(false);
+            break;
+        case PageLoadState::Report::DialogsLoadStopped:
+            m_dialogs->loadEnded(true);
+            break;
+        }
     }
-    try {
-        writeFileAtomically(path, pdf);
-    } catch (const AppError &error) {
-        emit printFinished(false, error.number(), error.description());
-        return;
-    }
-    emit printFinished(true, 0, QString());
 }
 
 void QtWebEngine::reportLater(void (WebEngine::*event)())
@@ -308,20 +233,16 @@ QWidget *QtWebEngine::widget()
     return m_view;
 }
 
-void QtWebEngine::leavePage()
+void QtWebEngine::leavePage(const QUrl &destination, PageLoadState::Asked asked)
 {
     m_dialogs->leavingPage();
-    // A navigation that starts while the previous page still loads may share that load's start and end
-    // (Qt 6.8 reports one pair for both), so the start that resets this may never come; the navigation resets
-    // it.
-    m_reportedSinceLoadStart = false;
+    m_load.navigating(destination, asked);
 }
 
 void QtWebEngine::load(const QString &address)
 {
     const QUrl url = urlFromTypedText(address, m_settings.searchQueryOrDefault());
-    m_requested = url;
-    leavePage();
+    leavePage(url);
     m_view->load(url);
     m_runaway->check([view = m_view, url] {
         if (view)
@@ -338,8 +259,8 @@ void QtWebEngine::goBack()
 {
     if (!m_view->history()->canGoBack())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
-    leavePage();
     const QWebEngineHistoryItem previous = m_view->history()->backItem();
+    leavePage(previous.url(), PageLoadState::Asked::HistoryOrReload);
     m_view->back();
     // Going to the item, not back once more, in case the first step went through after all.
     m_runaway->check([view = m_view, previous] {
@@ -352,8 +273,8 @@ void QtWebEngine::goForward()
 {
     if (!m_view->history()->canGoForward())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
-    leavePage();
     const QWebEngineHistoryItem next = m_view->history()->forwardItem();
+    leavePage(next.url(), PageLoadState::Asked::HistoryOrReload);
     m_view->forward();
     m_runaway->check([view = m_view, next] {
         if (view)
@@ -373,7 +294,7 @@ void QtWebEngine::goSearch()
 
 void QtWebEngine::refresh()
 {
-    leavePage();
+    leavePage(m_view->url(), PageLoadState::Asked::HistoryOrReload);
     m_view->reload();
     m_runaway->check([view = m_view] {
         if (view)
@@ -383,7 +304,7 @@ void QtWebEngine::refresh()
 
 bool QtWebEngine::busy() const
 {
-    return m_busy || m_downloads->running() > 0;
+    return m_load.busy() || m_downloads->running() > 0;
 }
 
 int QtWebEngine::runningDownloads() const
@@ -414,18 +335,19 @@ void QtWebEngine::stop()
 
 QString QtWebEngine::locationName() const
 {
-    const QString title = m_failedAddress.isEmpty() ? m_view->page()->title() : QString();
+    const QString title = m_load.failedAddress().isEmpty() ? m_view->page()->title() : QString();
     return title.isEmpty() ? locationURL() : title;
 }
 
 QString QtWebEngine::locationURL() const
 {
-    return (m_failedAddress.isEmpty() ? m_view->page()->url() : m_failedAddress).toString();
+    const QUrl failed = m_load.failedAddress();
+    return (failed.isEmpty() ? m_view->page()->url() : failed).toString();
 }
 
 WebEngine::ConnectionSecurity QtWebEngine::connectionSecurity() const
 {
-    if (!m_failedAddress.isEmpty() || m_showsErrorPage)
+    if (m_load.showsErrorPage())
         return ConnectionSecurity::None;
     const QUrl url = m_view->page()->url();
     if (url.scheme() == QLatin1String("http"))
@@ -438,66 +360,19 @@ WebEngine::ConnectionSecurity QtWebEngine::connectionSecurity() const
     return ConnectionSecurity::None;
 }
 
-QVariant QtWebEngine::runScript(const QString &script)
-{
-    struct Answer
-    {
-        bool arrived = false;
-        QVariant value;
-    };
-    if (m_rendererGone)
-        throw pageStopped();
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    const QPointer<QtWebEngine> self(this);
-    // The window may close while the answer is awaited; nothing of this object is touched after the wait.
-    connect(m_view, &QObject::destroyed, &loop, &QEventLoop::quit);
-    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    m_view->page()->runJavaScript(script, [answer, waiting](const QVariant &value) {
-        answer->arrived = true;
-        answer->value = value;
-        if (waiting)
-            waiting->quit();
-    });
-    QTimer::singleShot(AnswerTimeLimitMs, &loop, &QEventLoop::quit);
-    if (!answer->arrived)
-        loop.exec();
-    if (!answer->arrived && self && m_rendererGone)
-        throw pageStopped();
-    if (!answer->arrived)
-        throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page did not answer in time."));
-    return answer->value;
-}
-
 QString QtWebEngine::bodyInnerHtml()
 {
-    return runScript(QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
+    return m_scripts->bodyInnerHtml();
 }
 
 QStringList QtWebEngine::linkHrefs(qsizetype count)
 {
-    // Only the addresses asked for cross to this process: a page may have tens of thousands.
-    const QVariantList hrefs
-        = runScript(QStringLiteral("(function (count) {"
-                                   "  var links = document.links;"
-                                   "  var hrefs = new Array(Math.min(links.length, count));"
-                                   "  for (var i = 0; i < hrefs.length; ++i)"
-                                   "    hrefs[i] = links[i].href;"
-                                   "  return hrefs;"
-                                   "})(%1)")
-                        .arg(count))
-              .toList();
-    QStringList result;
-    result.reserve(hrefs.size());
-    for (const QVariant &href : hrefs)
-        result.append(href.toString());
-    return result;
+    return m_scripts->linkHrefs(count);
 }
 
 QString QtWebEngine::pageText()
 {
-    return runScript(QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+    return m_scripts->pageText();
 }
 
 void QtWebEngine::setFocus()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/engine/pageloadstate.h"
 #include "components/engine/webengine.h"
 #include "core/engineage.h"
 #include "core/enginesettings.h"
@@ -9,6 +10,8 @@
 
 class PageDialogs;
 class PageDownloads;
+class PagePrinter;
+class PageScripts;
 class RunawayPageGuard;
 class StoppedPageBar;
 class QWebEngineProfile;
@@ -65,13 +68,13 @@ public:
     void setRunawayTimeLimit(int milliseconds);
 
 private:
-    QVariant runScript(const QString &script);
     void load(const QString &address);
     void rendererEnded(int status, int exitCode);
-    void leavePage();
+    // The window starts a navigation to `destination`.
+    void leavePage(const QUrl &destination, PageLoadState::Asked asked = PageLoadState::Asked::Address);
     void setFullScreen(bool on);
-    void offerPrintInContextMenu();
-    void pdfPrinted(const QString &path, const QByteArray &pdf);
+    // Raises what the load state answered to one of the page's load events.
+    void act(const PageLoadState::Reports &reports);
     // Sends an event once the call under way has returned, after the events already waiting.
     void reportLater(void (WebEngine::*event)());
     // Sends an event now, or after those still waiting.
@@ -82,16 +85,11 @@ private:
     RunawayPageGuard *m_runaway;
     StoppedPageBar *m_stoppedBar;
     PageDownloads *m_downloads;
+    PagePrinter *m_printer;
+    PageScripts *m_scripts;
+    PageLoadState m_load;
     bool m_rendererGone = false;
-    bool m_showsErrorPage = false; // the last load failed or was stopped: no connection to speak for
-    QUrl m_failedAddress; // a load that failed without the page taking its address, until the next load
-    QUrl m_requested; // the address last asked for
     EngineSettings m_settings;
-    bool m_busy = false;
     bool m_fullScreen = false;
-    bool m_printing = false;
-    bool m_reportedSinceLoadStart = true;
     int m_reportsWaiting = 0; // events sent later that have not gone yet
-    // How long the document operations wait for the engine's answer.
-    static constexpr int AnswerTimeLimitMs = 10000;
 };

@@ -7,9 +7,9 @@
 class QPrinter;
 class QWidget;
 
-// The embedded web browser engine as the browser window uses it. Operations return at once; the two events
-// arrive later on the user-interface thread, after the call that caused them has returned. A failing
-// operation throws AppError.
+// The embedded web browser engine as the browser window uses it. Operations return at once, but for the
+// document questions and pageAgreesToClose, which wait for the page. The signals arrive on the user-interface
+// thread, after the call that caused them has returned. A failing operation throws AppError.
 class WebEngine : public QObject
 {
     Q_OBJECT
@@ -33,9 +33,9 @@ public:
     // Full address of the current top-level page.
     virtual QString locationURL() const = 0;
 
-    // The document: the body's markup and the addresses of its links. They wait for the engine's answer with
-    // a time limit, letting events run meanwhile. A page whose renderer has ended throws at once, with
-    // ErrorNumber::ObjectDisconnected.
+    // The document questions. Each waits for the engine's answer with a time limit, letting events run
+    // meanwhile. A page whose renderer has ended throws at once, with ErrorNumber::ObjectDisconnected.
+    // The body's markup.
     virtual QString bodyInnerHtml() = 0;
     // The addresses of the page's first `count` links (all of them when it has fewer), in document order.
     virtual QStringList linkHrefs(qsizetype count) = 0;
