@@ -34,7 +34,8 @@ public:
     qsizetype selectionEnd() const { return std::max(m_anchor, m_position); }
     bool hasSelection() const { return m_anchor != m_position; }
 
-    // Puts the anchor and the caret at positions of the text, kept inside it.
+    // Puts the anchor and the caret at positions of the text, kept inside it. The caret moves from a known row:
+    // the rows must be indexed as far as the caret before it does.
     void select(qsizetype anchor, qsizetype position);
     // The word around `position`, or the character there when it is no word and no line break.
     std::pair<qsizetype, qsizetype> wordAround(qsizetype position) const;
