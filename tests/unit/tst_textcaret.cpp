@@ -123,6 +123,8 @@ void TestTextCaret::keysMoveTheCaretAndTheAnchor_data()
     row("end of a wrapped line", wrapped, 12, 0, 0, {"end"}, 9, 9);
     row("home of a wrapped line", wrapped, 12, 12, 12, {"home"}, 10, 10);
     row("down and up over a wrapped row's lines", wrapped, 12, 2, 2, {"down", "+right", "+up"}, 12, 3);
+    row("down past a wrapped line's end stays on it", "abcdefghijkl\n" + QString(20, u'x'), 12, 12, 12,
+        {"down"}, 24, 24);
     row("down from a wrapped row's last line", wrapped + "\nz", 12, 17, 17, {"down"}, 21, 21);
 }
 
