@@ -76,14 +76,12 @@ bool BrowserMenus::toggleCheckedByName(QObject *form, const QString &itemName)
     const auto item = [form, &itemName] {
         auto *found = form->findChild<QAction *>(itemName);
         if (!found)
-            throw AppError(ErrorNumber::ObjectDoesNotSupport,
-                QStringLiteral("Object doesn't support this property or method"));
+            throw AppError::objectDoesNotSupport();
         return found;
     };
     const QVariant checked = item()->property("checked");
     if (!checked.isValid())
-        throw AppError(ErrorNumber::ObjectDoesNotSupport,
-            QStringLiteral("Object doesn't support this property or method"));
+        throw AppError::objectDoesNotSupport();
     item()->setProperty("checked", !checked.toBool());
     const QVariant now = item()->property("checked");
     return now.isValid() && now.toBool();

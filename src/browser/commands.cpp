@@ -161,5 +161,5 @@ const Command &commandOfMenuItem(const QString &menuItem)
         if (menuItem == QLatin1String(command.menuItem))
             return command;
     }
-    throw AppError(ErrorNumber::ElementNotFound, QStringLiteral("Element not found"));
+    throw AppError::elementNotFound();
 }

@@ -65,14 +65,14 @@ QAction *WebToolbar::button(const QString &key) const
 {
     QAction *button = m_buttons.value(key);
     if (!button)
-        throw AppError(ErrorNumber::ElementNotFound, QStringLiteral("Element not found"));
+        throw AppError::elementNotFound();
     return button;
 }
 
 QString WebToolbar::keyOf(const QAction *button)
 {
     if (!button)
-        throw AppError(ErrorNumber::ObjectRequired, QStringLiteral("Object required"));
+        throw AppError::objectRequired();
     return button->property("Key").toString();
 }
 

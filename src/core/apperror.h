@@ -34,6 +34,34 @@ public:
         : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
     { }
 
+    // The errors raised in more than one place, each with its one description.
+    static AppError invalidProcedureCall()
+    {
+        return {ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument")};
+    }
+    static AppError objectRequired()
+    {
+        return {ErrorNumber::ObjectRequired, QStringLiteral("Object required")};
+    }
+    static AppError objectDoesNotSupport()
+    {
+        return {ErrorNumber::ObjectDoesNotSupport,
+            QStringLiteral("Object doesn't support this property or method")};
+    }
+    static AppError invalidPicture()
+    {
+        return {ErrorNumber::InvalidPropertyValue, QStringLiteral("Invalid picture")};
+    }
+    static AppError elementNotFound()
+    {
+        return {ErrorNumber::ElementNotFound, QStringLiteral("Element not found")};
+    }
+    // A print given no printer: the dialog chose none.
+    static AppError noPrinterChosen()
+    {
+        return {ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen.")};
+    }
+
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
     const char *what() const noexcept override { return m_what.constData(); }

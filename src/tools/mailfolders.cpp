@@ -50,8 +50,7 @@ void MailFolders::OutlookLogon(const QString &folderName)
     trapAndReport(
         [&] {
             if (!m.state.moOutlook)
-                throw startFailure.value_or(
-                    AppError(ErrorNumber::ObjectRequired, QStringLiteral("Object required")));
+                throw startFailure.value_or(AppError::objectRequired());
             m.state.moNameSpace = m.state.moOutlook->GetNamespace(QStringLiteral("MAPI"));
             m.state.moNameSpace->Logon(QString(), QString(), true, true);
 

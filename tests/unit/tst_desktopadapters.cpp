@@ -1,6 +1,6 @@
 // What the desktop commands stand on: the system clipboard and its formats, the key layer that captures on
-// Alt+PrintScreen, the window capture without a screen to read, the picture save, and the safe file name the
-// page text is saved under.
+// Alt+PrintScreen, the window capture without a screen to read or a printer, the picture save, and the safe
+// file name the page text is saved under.
 
 #include "components/desktop/picturefile.h"
 #include "components/desktop/qtclipboard.h"
@@ -33,6 +33,7 @@ private slots:
     void systemClipboardHoldsAPictureUntilCleared();
 
     void withoutAScreenToReadTheActiveWindowRendersItself();
+    void printingTheWindowWithoutAPrinterIsAnInvalidArgument();
 
     void pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data();
     void pictureSaveKeepsTheNameAndTakesTheFormatFromIt();
@@ -147,6 +148,20 @@ void TestDesktopAdapters::withoutAScreenToReadTheActiveWindowRendersItself()
 
     QCOMPARE(picture.size(), QSize(120, 80));
     QCOMPARE(picture.pixelColor(60, 40), QColor(Qt::magenta));
+}
+
+void TestDesktopAdapters::printingTheWindowWithoutAPrinterIsAnInvalidArgument()
+{
+    // As the text pane's and the engine's prints report it.
+    QtWindowCapture capture;
+    QWidget window;
+    try {
+        capture.printWindow(&window, nullptr);
+        QFAIL("printed without a printer");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::InvalidProcedureCall);
+        QCOMPARE(error.description(), QStringLiteral("No printer was chosen."));
+    }
 }
 
 void TestDesktopAdapters::pictureSaveKeepsTheNameAndTakesTheFormatFromIt_data()

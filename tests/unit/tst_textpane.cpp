@@ -378,7 +378,12 @@ void TestTextPane::selPrintPrintsTheSelectionOrTheWholeText()
     p.pane.selPrint(&printer);
     QCOMPARE(wordsOf(printer.outputFileName()), QStringList({"bravo", "charlie", "d", "1"}));
 
-    QVERIFY_THROWS_EXCEPTION(AppError, p.pane.selPrint(nullptr));
+    try {
+        p.pane.selPrint(nullptr);
+        QFAIL("printed without a printer");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::InvalidProcedureCall);
+    }
 }
 
 void TestTextPane::selPrintPrintsATextOfAnySizeWhole()

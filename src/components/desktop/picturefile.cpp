@@ -19,7 +19,7 @@ QByteArray pictureFormatFor(const QString &path)
 void savePicture(const QImage &picture, const QString &path)
 {
     if (picture.isNull())
-        throw AppError(ErrorNumber::InvalidPropertyValue, QStringLiteral("Invalid picture"));
+        throw AppError::invalidPicture();
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -35,11 +35,6 @@ bool isColour(const QString &type)
     return type == QLatin1String("application/x-color");
 }
 
-AppError invalidPicture()
-{
-    return AppError(ErrorNumber::InvalidPropertyValue, QStringLiteral("Invalid picture"));
-}
-
 } // namespace
 
 bool QtClipboard::carries(const QStringList &mimeTypes, int format)
@@ -74,10 +69,10 @@ bool QtClipboard::GetFormat(int format) const
 QImage QtClipboard::GetData(int format) const
 {
     if (format != AnyPicture && !GetFormat(format))
-        throw invalidPicture();
+        throw AppError::invalidPicture();
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull())
-        throw invalidPicture();
+        throw AppError::invalidPicture();
     return picture;
 }
 

@@ -19,6 +19,11 @@ AppError noActiveWindow()
     return AppError(ErrorNumber::InvalidPropertyValue, QStringLiteral("There is no active window."));
 }
 
+AppError printerUnusable()
+{
+    return AppError(ErrorNumber::DeviceIoError, QStringLiteral("The printer cannot be used."));
+}
+
 QImage fromScreen(QWindow *window)
 {
     QScreen *screen = window->screen();
@@ -104,11 +109,11 @@ QImage QtWindowCapture::activeWindow()
 void QtWindowCapture::printWindow(QWidget *window, QPrinter *printer)
 {
     if (!printer)
-        throw AppError(ErrorNumber::ObjectRequired, QStringLiteral("No printer was chosen."));
+        throw AppError::noPrinterChosen();
     const QImage picture = window->grab().toImage();
     QPainter painter;
     if (!painter.begin(printer))
-        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("The printer cannot be used."));
+        throw printerUnusable();
     const QRect page = painter.viewport();
     QSize size = picture.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
@@ -116,5 +121,5 @@ void QtWindowCapture::printWindow(QWidget *window, QPrinter *printer)
     painter.setWindow(picture.rect());
     painter.drawImage(0, 0, picture);
     if (!painter.end())
-        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("The printer cannot be used."));
+        throw printerUnusable();
 }

@@ -1,38 +1,27 @@
 #include "components/desktop/x11activewindow.h"
 
 #include "components/desktop/xcbreply.h"
+#include "components/desktop/xcbwindows.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 
 namespace {
 
 using XcbReply::answer;
+using XcbWindows::connection;
+using XcbWindows::isViewable;
 
 constexpr xcb_window_t NoWindow = XCB_WINDOW_NONE;
 
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t netActiveWindow(xcb_connection_t *c, xcb_window_t root)
 {
-    static constexpr char name[] = "_NET_ACTIVE_WINDOW";
-    const auto atom = answer(xcb_intern_atom_reply, c, xcb_intern_atom(c, true, std::strlen(name), name));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return NoWindow;
-    const auto property = answer(
-        xcb_get_property_reply, c, xcb_get_property(c, false, root, atom->atom, XCB_ATOM_WINDOW, 0, 1));
-    if (!property || property->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(property.get()) < 4)
-        return NoWindow;
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(property.get()));
+    const xcb_atom_t active = XcbWindows::knownAtom(c, "_NET_ACTIVE_WINDOW");
+    return active == XCB_ATOM_NONE ? NoWindow : XcbWindows::windowProperty(c, root, active);
 }
 
 // The top-level window under the pointer, where the keyboard goes while the focus follows the pointer.
@@ -50,12 +39,6 @@ xcb_window_t focusWindow(xcb_connection_t *c, xcb_window_t root)
     if (focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root)
         return windowUnderPointer(c, root);
     return focus->focus;
-}
-
-bool isViewable(xcb_connection_t *c, xcb_window_t window)
-{
-    const auto attributes = answer(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 // The ancestor that is a child of the root: the window manager's frame around a client window, or the window

@@ -39,7 +39,7 @@ void PagePrinter::offerInContextMenu()
 void PagePrinter::print(QPrinter *printer)
 {
     if (!printer)
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
+        throw AppError::noPrinterChosen();
     if (m_printing)
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The page is already being printed."));
     m_printing = true;

@@ -41,7 +41,7 @@ QString ClawsMailClient::folderAddress(int folderType)
         throw AppError(ErrorNumber::ObjectDoesNotSupport,
             QStringLiteral("Claws Mail cannot show the address book: it has no command to open it"));
     }
-    throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+    throw AppError::invalidProcedureCall();
 }
 
 QString ClawsMailClient::findFolder(const QString &listType, const QString &shownName) const

@@ -47,8 +47,7 @@ public:
     {
         if (folderType != MailFolderType::Inbox && folderType != MailFolderType::Outbox
             && folderType != MailFolderType::Contacts)
-            throw AppError(
-                ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+            throw AppError::invalidProcedureCall();
         return std::make_shared<ClientFolder>(m, m.client->folderAddress(folderType));
     }
 

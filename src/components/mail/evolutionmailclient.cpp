@@ -45,7 +45,7 @@ QString EvolutionMailClient::folderAddress(int folderType)
     case MailFolderType::Contacts:
         return ContactsView;
     }
-    throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+    throw AppError::invalidProcedureCall();
 }
 
 QString EvolutionMailClient::findLocalFolder(const QString &directory, const QString &shownName) const

@@ -1,6 +1,7 @@
 #include "components/mail/qtmailsystem.h"
 
 #include "components/desktop/xcbreply.h"
+#include "components/desktop/xcbwindows.h"
 #include "components/mail/mailprogramrun.h"
 #include "components/mail/mailwait.h"
 
@@ -13,13 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -208,20 +207,11 @@ BusReply QtMailClientChannels::activateAction(const QString &service, const QStr
 namespace {
 
 using XcbReply::answer;
-
-bool isViewable(xcb_connection_t *c, xcb_window_t window)
-{
-    const auto attributes = answer(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
+using XcbWindows::isViewable;
 
 qint64 processOf(xcb_connection_t *c, xcb_window_t window, xcb_atom_t pidAtom)
 {
-    const auto property = answer(
-        xcb_get_property_reply, c, xcb_get_property(c, false, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1));
-    if (!property || property->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(property.get()) < 4)
-        return 0;
-    return *static_cast<const quint32 *>(xcb_get_property_value(property.get()));
+    return XcbWindows::propertyValue(c, window, pidAtom, XCB_ATOM_CARDINAL).value_or(0);
 }
 
 QList<xcb_window_t> childrenOf(xcb_connection_t *c, xcb_window_t window)
@@ -237,14 +227,11 @@ QList<xcb_window_t> childrenOf(xcb_connection_t *c, xcb_window_t window)
 
 bool QtMailClientChannels::showsWindow(qint64 processId)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = XcbWindows::connection();
     if (!c)
         return true;
-    static constexpr char pidName[] = "_NET_WM_PID";
-    const auto pidAtom
-        = answer(xcb_intern_atom_reply, c, xcb_intern_atom(c, true, std::strlen(pidName), pidName));
-    if (!pidAtom || pidAtom->atom == XCB_ATOM_NONE)
+    const xcb_atom_t pidAtom = XcbWindows::knownAtom(c, "_NET_WM_PID");
+    if (pidAtom == XCB_ATOM_NONE)
         return false;
     // The program's windows are children of the root, or of the frames a window manager puts around them.
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -255,7 +242,7 @@ bool QtMailClientChannels::showsWindow(qint64 processId)
         QList<xcb_window_t> candidates {topLevel};
         candidates += childrenOf(c, topLevel);
         for (const xcb_window_t window : std::as_const(candidates)) {
-            if (processOf(c, window, pidAtom->atom) == processId && isViewable(c, window))
+            if (processOf(c, window, pidAtom) == processId && isViewable(c, window))
                 return true;
         }
     }

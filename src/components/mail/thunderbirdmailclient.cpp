@@ -98,7 +98,7 @@ QString ThunderbirdMailClient::folderAddress(int folderType)
     case MailFolderType::Contacts:
         return QStringLiteral("-addressbook");
     }
-    throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+    throw AppError::invalidProcedureCall();
 }
 
 void ThunderbirdMailClient::display(const QString &folderAddress, int limitMs)

@@ -32,6 +32,36 @@ QAccessibleInterface *AccessibleTextView::create(const QString &className, QObje
     return nullptr;
 }
 
+void AccessibleTextView::reportTextChanged(LiteralTextView *view, const QString &before)
+{
+    const QString &after = view->paragraphs();
+    if (!QAccessible::isActive() || (before.isEmpty() && after.isEmpty()))
+        return;
+    // The texts are shared, not copied.
+    QAccessibleTextUpdateEvent changed(view, 0, before, after);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleTextCursorEvent cursor(view, 0);
+    QAccessible::updateAccessibility(&cursor);
+}
+
+void AccessibleTextView::reportCaretMoved(
+    LiteralTextView *view, qsizetype startBefore, qsizetype endBefore, qsizetype positionBefore)
+{
+    if (!QAccessible::isActive())
+        return;
+    const bool hadSelection = startBefore != endBefore;
+    const bool selectionMoved = startBefore != view->selectionStart() || endBefore != view->selectionEnd();
+    if ((hadSelection || view->hasSelection()) && selectionMoved) {
+        QAccessibleTextSelectionEvent selected(view, int(view->selectionStart()), int(view->selectionEnd()));
+        selected.setCursorPosition(int(view->cursorPosition()));
+        QAccessible::updateAccessibility(&selected);
+    }
+    if (view->cursorPosition() != positionBefore) {
+        QAccessibleTextCursorEvent moved(view, int(view->cursorPosition()));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
 LiteralTextView *AccessibleTextView::view() const
 {
     return static_cast<LiteralTextView *>(widget());

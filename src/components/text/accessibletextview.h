@@ -14,6 +14,11 @@ public:
 
     // The factory to install for QAccessible.
     static QAccessibleInterface *create(const QString &className, QObject *object);
+    // Tell assistive technology, when it listens, that the view's text replaced `before`, and where the
+    // cursor and the selection went from the selection and cursor position they had.
+    static void reportTextChanged(LiteralTextView *view, const QString &before);
+    static void reportCaretMoved(
+        LiteralTextView *view, qsizetype startBefore, qsizetype endBefore, qsizetype positionBefore);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;

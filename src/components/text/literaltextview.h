@@ -1,17 +1,13 @@
 #pragma once
 
+#include "components/text/screenrows.h"
+#include "components/text/textcaret.h"
 #include "components/text/textrows.h"
 #include "core/textsearch.h"
 
 #include <QAbstractScrollArea>
-#include <QKeySequence>
 #include <QString>
 #include <QTimer>
-
-#include <memory>
-#include <optional>
-
-class QTextLayout;
 
 // A read-only view of a text of any length, as its literal characters. It shares the text it is given and
 // keeps only an index of its display rows: it lays out and paints the rows in sight, nothing else, so a text
@@ -69,10 +65,10 @@ public:
 
     // The selection, as positions in the text: the anchor stays where it is when the selection is extended.
     void setSelection(qsizetype anchor, qsizetype position);
-    qsizetype cursorPosition() const { return m_position; }
-    qsizetype selectionStart() const { return std::min(m_anchor, m_position); }
-    qsizetype selectionEnd() const { return std::max(m_anchor, m_position); }
-    bool hasSelection() const { return m_anchor != m_position; }
+    qsizetype cursorPosition() const { return m_caret.position(); }
+    qsizetype selectionStart() const { return m_caret.selectionStart(); }
+    qsizetype selectionEnd() const { return m_caret.selectionEnd(); }
+    bool hasSelection() const { return m_caret.hasSelection(); }
 
 public slots:
     void copy() const;
@@ -94,44 +90,23 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // A display row laid out at the view's width, and where it stands in the viewport.
-    struct Shown
-    {
-        qsizetype index = 0;
-        TextRows::Row row;
-        std::shared_ptr<QTextLayout> layout;
-        qreal top = 0;
-        qreal height = 0;
-    };
-
     void indexNextSlice();
     // Indexes the text at least as far as the row that holds `position`.
     void indexThrough(qsizetype position);
-    bool hasRowAfter(qsizetype index);
+    // Rows were indexed: the scroll bar takes them in, and the loader stops once all are.
+    void rowsIndexed();
     void updateScrollRange();
 
-    std::shared_ptr<QTextLayout> layOut(const TextRows::Row &row) const;
-    Shown shown(qsizetype index, const TextRows::Row &row, qreal top) const;
-    QList<Shown> rowsInSight() const;
-    qreal topMargin(qsizetype topRow) const;
-    // The top row that leaves `index` the last row wholly in sight.
-    qsizetype topRowShowingLast(qsizetype index) const;
+    ScreenRows screen() const;
     void ensureVisible(qsizetype position);
 
-    // Where the cursor goes for a key that moves it.
-    qsizetype keyTarget(QKeySequence::StandardKey move);
-    qsizetype linesMoved(qsizetype position, int lines);
-    qsizetype lineEdge(qsizetype position, bool end) const;
-    qsizetype wordEdge(qsizetype position, bool forward) const;
     int linesInSight() const;
-    void moveCursor(qsizetype position, bool extend);
-    // Tells assistive technology where the cursor and the selection went.
-    void reportSelection(qsizetype anchorBefore, qsizetype positionBefore) const;
+    void moveCaret(qsizetype position, bool extend);
+    // Shows where the caret and the selection went from `before`, and tells assistive technology.
+    void showCaret(const TextCaret &before);
 
     TextRows m_rows;
-    qsizetype m_anchor = 0;
-    qsizetype m_position = 0;
-    std::optional<qreal> m_goalX; // where up and down keep the cursor
+    TextCaret m_caret;
     bool m_selecting = false;
     QTimer m_loader;
 };

@@ -54,7 +54,7 @@ void QtTextPane::saveFile(const QString &path, int fileType)
 void QtTextPane::selPrint(QPrinter *printer)
 {
     if (!printer)
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("No printer was chosen."));
+        throw AppError::noPrinterChosen();
     if (m_printing)
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("The text is already being printed."));
     const QString selected = m_edit->selectedParagraphs();

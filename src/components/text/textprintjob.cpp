@@ -1,5 +1,7 @@
 #include "components/text/textprintjob.h"
 
+#include "components/text/textrows.h"
+
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QTextLayout>
@@ -11,12 +13,6 @@ namespace {
 
 // The margins QTextDocument prints with.
 constexpr qreal MarginCm = 2.0;
-
-// A long paragraph is cut after a blank or a tag's end when one lies in the piece's second half.
-bool isGoodCut(QChar c)
-{
-    return c == u' ' || c == u'>' || c == u'\t';
-}
 
 } // namespace
 
@@ -62,15 +58,9 @@ bool TextPrintJob::printPages(int pages)
         qsizetype paragraphEnd = m_text.indexOf(u'\n', m_position);
         if (paragraphEnd < 0)
             paragraphEnd = m_text.size();
-        qsizetype pieceEnd = std::min(paragraphEnd, m_position + PieceLength);
-        if (pieceEnd < paragraphEnd) {
-            for (qsizetype cut = pieceEnd; cut > m_position + PieceLength / 2; --cut) {
-                if (isGoodCut(m_text.at(cut - 1))) {
-                    pieceEnd = cut;
-                    break;
-                }
-            }
-        }
+        const qsizetype pieceEnd = m_position + PieceLength < paragraphEnd
+            ? TextRows::cutAfter(m_text, m_position, PieceLength)
+            : paragraphEnd;
         printPiece(m_text.mid(m_position, pieceEnd - m_position));
         m_position = pieceEnd == paragraphEnd ? paragraphEnd + 1 : pieceEnd;
         if (m_position > m_text.size()) {

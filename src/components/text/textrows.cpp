@@ -68,12 +68,15 @@ TextRows::Row TextRows::rowAt(qsizetype start) const
         return {start, start + lineBreak, start + lineBreak + 1};
     if (start + RowLimit >= size)
         return {start, size, size};
-    qsizetype cut = start + RowLimit;
-    for (qsizetype j = cut; j > start + RowLimit / 2; --j) {
-        if (isGoodCut(m_text.at(j - 1))) {
-            cut = j;
-            break;
-        }
-    }
+    const qsizetype cut = cutAfter(m_text, start, RowLimit);
     return {start, cut, cut};
+}
+
+qsizetype TextRows::cutAfter(QStringView text, qsizetype start, qsizetype limit)
+{
+    for (qsizetype cut = start + limit; cut > start + limit / 2; --cut) {
+        if (isGoodCut(text.at(cut - 1)))
+            return cut;
+    }
+    return start + limit;
 }

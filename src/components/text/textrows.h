@@ -38,6 +38,10 @@ public:
     // The known row that holds `position`; a position where a row is cut starts the row after the cut.
     qsizetype indexOf(qsizetype position) const;
 
+    // Where a piece of a paragraph longer than `limit` characters from `start` is cut: after the last blank
+    // or tag's end in the piece's second half, or after `limit` characters when there is none.
+    static qsizetype cutAfter(QStringView text, qsizetype start, qsizetype limit);
+
 private:
     Row rowAt(qsizetype start) const;
 
