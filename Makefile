@@ -17,7 +17,9 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR)
 
-run: build
+# The program alone; `make test` builds the tests as well.
+run: configure
+	cmake --build $(BUILD_DIR) --target tarnwick tarnwick_browser
 	@./scripts/run-browser $(BUILD_DIR)/tarnwick
 
 test: build
