@@ -2,6 +2,7 @@
 #include "browser/commands.h"
 #include "browserprocess.h"
 #include "core/appinfo.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QRegularExpression>
@@ -209,16 +210,11 @@ void tst_E2eAccessibility::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed()) {
-        m_browser->screenshot(
-            QStringLiteral("e2e_accessibility_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
+    if (QTest::currentTestFailed())
         qWarning().noquote() << "The program's tree as last read:\n" << m_tree.outline();
-    }
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 AtSpiNode tst_E2eAccessibility::waitForTree(

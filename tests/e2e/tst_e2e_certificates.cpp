@@ -4,6 +4,7 @@
 
 #include "browser/icons.h"
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "httpstestserver.h"
 #include "testserver.h"
 
@@ -77,8 +78,8 @@ void tst_E2eCertificates::init()
 
 void tst_E2eCertificates::cleanup()
 {
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(QStringLiteral("e2e_certificates_failed"));
+    if (m_browser)
+        finishTest(*m_browser);
     m_browser.reset();
     m_secureServer.reset();
     m_server.reset();

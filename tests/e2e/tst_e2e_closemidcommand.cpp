@@ -3,6 +3,7 @@
 // and leaves no half-written file behind.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "mailclientsession.h"
 #include "testfiles.h"
 #include "testserver.h"
@@ -144,9 +145,8 @@ void tst_E2eCloseMidCommand::init()
 
 void tst_E2eCloseMidCommand::cleanup()
 {
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(QStringLiteral("e2e_closemidcommand_%1_failed")
-                                  .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+    if (m_browser)
+        finishTest(*m_browser);
     if (m_stoppedClient > 0)
         ::kill(pid_t(m_stoppedClient), SIGCONT);
     m_stoppedClient = 0;

@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 #include "toolrun.h"
 
@@ -157,14 +158,9 @@ void tst_E2eDesktopTools::cleanup()
     }
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(
-            QStringLiteral("e2e_desktoptools_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 QStringList tst_E2eDesktopTools::otherWindows(const QString &exactTitle)

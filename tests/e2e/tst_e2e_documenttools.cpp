@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testfiles.h"
 #include "testserver.h"
 
@@ -85,13 +86,9 @@ void tst_E2eDocumentTools::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        screenshot(QLatin1String(QTest::currentTestFunction()) + QStringLiteral("_failed"));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 QImage tst_E2eDocumentTools::screenshot(const QString &name)

@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -72,17 +73,10 @@ void tst_E2eDownloads::cleanup()
     if (m_immutable)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), downloads()});
     m_immutable = false;
-    if (QTest::currentTestFailed()) {
-        QString name = QStringLiteral("e2e_downloads_%1").arg(QLatin1String(QTest::currentTestFunction()));
-        if (const char *row = QTest::currentDataTag())
-            name += QLatin1Char('_') + QString::fromLatin1(row).replace(QLatin1Char(' '), QLatin1Char('_'));
-        m_browser->screenshot(name + QStringLiteral("_failed"));
-    }
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    if (m_browser)
+        finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 bool tst_E2eDownloads::start()

@@ -2,6 +2,7 @@
 // xdg-open with its desktop entry as the default browser; and the keys every browser answers.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 #include "toolrun.h"
 
@@ -50,8 +51,8 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed() && m_browser)
-            m_browser->screenshot(QStringLiteral("links-") + QLatin1String(QTest::currentTestFunction()));
+        if (m_browser)
+            finishTest(*m_browser);
         m_browser.reset();
         m_server.reset();
     }

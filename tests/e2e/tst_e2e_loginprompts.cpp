@@ -3,6 +3,7 @@
 // keeps.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QFile>
@@ -59,10 +60,8 @@ void tst_E2eLoginPrompts::init()
 
 void tst_E2eLoginPrompts::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        m_browser->screenshot(QStringLiteral("e2e_loginprompts_%1_failed")
-                                  .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
-    }
+    if (m_browser)
+        finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
 }

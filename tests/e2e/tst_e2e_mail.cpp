@@ -1,5 +1,6 @@
 #include "browserprocess.h"
 #include "desktopwindows.h"
+#include "finishtest.h"
 #include "mailclientsession.h"
 #include "testserver.h"
 
@@ -132,16 +133,12 @@ void tst_E2eMail::init()
 
 void tst_E2eMail::cleanup()
 {
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(
-            QStringLiteral("e2e_mail_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    if (m_browser)
+        finishTest(*m_browser);
     // The browser first: the mail session ends every process left in the home, the browser's too.
     m_browser.reset();
     m_mail.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 bool tst_E2eMail::startBrowser()

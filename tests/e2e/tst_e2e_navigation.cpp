@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QImage>
@@ -105,17 +106,9 @@ void tst_E2eNavigation::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed()) {
-        QString name = QStringLiteral("e2e_navigation_%1").arg(QLatin1String(QTest::currentTestFunction()));
-        if (const char *row = QTest::currentDataTag())
-            name += QLatin1Char('_') + QLatin1String(row);
-        m_browser->screenshot(name + QStringLiteral("_failed"));
-    }
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 bool tst_E2eNavigation::run(const GoCommand &command, Via via)

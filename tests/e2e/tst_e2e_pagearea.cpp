@@ -2,6 +2,7 @@
 // to a bar the page keeps at its bottom edge, whatever bars and rows the window shows.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -118,13 +119,9 @@ void tst_E2ePageArea::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(QStringLiteral("e2e_pagearea_%1_failed").arg(QTest::currentTestFunction()));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 // The screen as it is now, kept among the artifacts under the state's name when it has one. Taken here rather
