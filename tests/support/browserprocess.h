@@ -12,15 +12,15 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class ControlLocator;
+class TestServer;
 
 // The built program as a person meets it, for the end-to-end tests and the benchmarks. The binary is copied
 // into a temporary directory, so its favourites file lands there; it runs with a temporary home holding its
 // own XDG directories and engine settings, on the current X display, and is driven with xdotool. Destroying
 // this object kills the program together with all its engine processes.
-class TestServer;
-
 class BrowserProcess
 {
 public:
@@ -138,8 +138,6 @@ public:
 
     // The program and every process it started, found through /proc.
     QList<qint64> processTree() const;
-    // The resident memory of the whole process tree, in KiB.
-    qint64 residentMemoryKiB() const;
 
     // As chooseMenuItem, for an item that opens a window of its own (a dialog): does not wait for the menu to
     // close, since the new window would count as the menu.
@@ -162,6 +160,11 @@ public:
     static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
 
 private:
+    static constexpr int kToolMs = 10000;
+    static inline const QString kXdotool = QStringLiteral("xdotool");
+    // Runs a helper tool to its end and answers what it printed, or nothing when it failed.
+    static std::optional<QString> runTool(const QString &program, const QStringList &arguments);
+
     // Where the program started is: the built one, or its copy.
     QString programPath() const;
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
