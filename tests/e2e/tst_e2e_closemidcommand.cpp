@@ -3,6 +3,7 @@
 // and leaves no half-written file behind.
 
 #include "browserprocess.h"
+#include "desktopwindows.h"
 #include "finishtest.h"
 #include "mailclientsession.h"
 #include "testfiles.h"
@@ -366,8 +367,13 @@ void tst_E2eCloseMidCommand::anOpenAlertGoesWithItsWindow()
     if (frameCloses) {
         QVERIFY(m_browser->closeWindow());
     } else {
-        // The menu is the browser window's; the dialog beside it does not hold it.
-        QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")));
+        // The menu is the browser window's; the dialog beside it does not hold it. The person turns back to
+        // the frame once the dialog has come up in front: the window manager hands the dialog the keyboard a
+        // moment after it shows, and a menu key pressed in that moment goes to the dialog.
+        QVERIFY2(
+            DesktopWindows::waitForMessageBoxInFront(dialog, BrowserProcess::kPageMs), qPrintable(failure()));
+        QVERIFY2(
+            m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")), qPrintable(failure()));
         QVERIFY2(m_browser->waitForWindowTitle(QStringLiteral("Tarnwick Web Browser 1.00")),
             qPrintable(failure()));
         QVERIFY(

@@ -140,7 +140,7 @@ public:
     QList<qint64> processTree() const;
 
     // As chooseMenuItem, for an item that opens a window of its own (a dialog): does not wait for the menu to
-    // close, since the new window would count as the menu.
+    // close, so that the test can turn to the new window at once.
     bool chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey);
     // Another window of the program (a dialog, a message box) whose title matches the regular expression
     // `title` and whose id is not in `known`; its id, or an empty text when none shows in time.

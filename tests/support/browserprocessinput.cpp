@@ -3,11 +3,14 @@
 #include "browserprocess.h"
 
 #include "controllocator.h"
+#include "windowkinds.h"
 #include "xwindows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,9 +85,11 @@ bool BrowserProcess::openMenu(const QString &menuKey)
 
 bool BrowserProcess::hasMenuOpen() const
 {
-    // An open menu is the program's only other window on screen: the pointer is parked where no tool tip
-    // shows, and a menu's window type is not always set.
-    return !otherWindows().isEmpty();
+    // Told by placing itself: a dialog beside the frame (a page's alert) is no menu, and the menu's key must
+    // not go to the program before the menu shows.
+    const QStringList windows = otherWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+        [](const QString &window) { return WindowKinds::kindOf(window) == WindowKinds::Kind::Menu; });
 }
 
 bool BrowserProcess::keyInto(const QString &windowId, const QString &keys)
