@@ -31,7 +31,7 @@ QByteArray watchingPage(const QByteArray &script)
 
 } // namespace
 
-class tst_E2eLinks : public QObject
+class TestE2eLinks : public QObject
 {
     Q_OBJECT
 
@@ -264,5 +264,5 @@ private:
     std::unique_ptr<BrowserProcess> m_browser;
 };
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eLinks)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eLinks)
 #include "tst_e2e_links.moc"

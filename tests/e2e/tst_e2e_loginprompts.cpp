@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class tst_E2eLoginPrompts : public QObject
+class TestE2eLoginPrompts : public QObject
 {
     Q_OBJECT
 
@@ -44,13 +44,13 @@ const QString kCancel = QStringLiteral("<cancel>");
 
 } // namespace
 
-void tst_E2eLoginPrompts::initTestCase()
+void TestE2eLoginPrompts::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eLoginPrompts::init()
+void TestE2eLoginPrompts::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -58,7 +58,7 @@ void tst_E2eLoginPrompts::init()
     QVERIFY2(m_browser->startAtHome(*m_server), qPrintable(failure()));
 }
 
-void tst_E2eLoginPrompts::cleanup()
+void TestE2eLoginPrompts::cleanup()
 {
     if (m_browser)
         finishTest(*m_browser);
@@ -66,18 +66,18 @@ void tst_E2eLoginPrompts::cleanup()
     m_server.reset();
 }
 
-QString tst_E2eLoginPrompts::failure() const
+QString TestE2eLoginPrompts::failure() const
 {
     return m_browser->errorString() + QLatin1Char(' ') + m_browser->describe();
 }
 
-QString tst_E2eLoginPrompts::waitForLogInDialog(const QStringList &known)
+QString TestE2eLoginPrompts::waitForLogInDialog(const QStringList &known)
 {
     return m_browser->waitForOtherWindow(QStringLiteral("^Log in to 127\\.0\\.0\\.1$"), known);
 }
 
 // Types a user name and password into the dialog and logs in, or cancels it.
-bool tst_E2eLoginPrompts::answer(const QString &dialog, const QString &password)
+bool TestE2eLoginPrompts::answer(const QString &dialog, const QString &password)
 {
     if (password == kCancel)
         return m_browser->keyInto(dialog, QStringLiteral("Escape"));
@@ -88,7 +88,7 @@ bool tst_E2eLoginPrompts::answer(const QString &dialog, const QString &password)
 }
 
 // What the address box shows, copied as a person would copy it.
-QString tst_E2eLoginPrompts::addressBoxText()
+QString TestE2eLoginPrompts::addressBoxText()
 {
     if (!m_browser->key(QStringLiteral("ctrl+l")) || !m_browser->key(QStringLiteral("ctrl+c")))
         return {};
@@ -100,13 +100,13 @@ QString tst_E2eLoginPrompts::addressBoxText()
     return QString::fromUtf8(clipboard.readAllStandardOutput());
 }
 
-QString tst_E2eLoginPrompts::settingsText() const
+QString TestE2eLoginPrompts::settingsText() const
 {
     QFile settings(m_browser->homeDirectory() + QStringLiteral("/.config/tarnwick/settings.ini"));
     return settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll()) : QString();
 }
 
-void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
+void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
 {
     QTest::addColumn<QStringList>("passwords");
     QTest::addColumn<QString>("title");
@@ -119,7 +119,7 @@ void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
         << QStringList {QStringLiteral("guess"), kCancel} << QStringLiteral("Refused by ") + kRealm;
 }
 
-void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
+void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
 {
     QFETCH(QStringList, passwords);
     QFETCH(QString, title);
@@ -142,7 +142,7 @@ void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
     QVERIFY2(m_browser->isRunning(), qPrintable(failure()));
 }
 
-void tst_E2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
+void TestE2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
 {
     const QUrl page = m_server->url(QStringLiteral("/login/") + kRealm);
     QUrl withPassword = page;
@@ -172,7 +172,7 @@ void tst_E2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
     QVERIFY2(!m_browser->standardError().contains(secret), qPrintable(m_browser->standardError()));
 }
 
-void tst_E2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
+void TestE2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
 {
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + kRealm).toString()));
     QVERIFY2(!waitForLogInDialog({}).isEmpty(), qPrintable(failure()));
@@ -182,5 +182,5 @@ void tst_E2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
     QCOMPARE(m_browser->exitCode(), 0);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eLoginPrompts)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eLoginPrompts)
 #include "tst_e2e_loginprompts.moc"

@@ -28,7 +28,7 @@ constexpr int FolderMs = 30000;
 // The Mail commands of the built program with real mail clients from the distribution, each in the
 // browser's private home: Claws Mail, Evolution on a session bus of its own, Thunderbird, a client that never
 // answers, and no client at all.
-class tst_E2eMail : public QObject
+class TestE2eMail : public QObject
 {
     Q_OBJECT
 
@@ -112,7 +112,7 @@ QByteArray commOf(qint64 pid)
 
 } // namespace
 
-void tst_E2eMail::initTestCase()
+void TestE2eMail::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
@@ -123,7 +123,7 @@ void tst_E2eMail::initTestCase()
     }
 }
 
-void tst_E2eMail::init()
+void TestE2eMail::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -131,7 +131,7 @@ void tst_E2eMail::init()
     m_mail = std::make_unique<MailClientSession>(m_browser->homeDirectory());
 }
 
-void tst_E2eMail::cleanup()
+void TestE2eMail::cleanup()
 {
     if (m_browser)
         finishTest(*m_browser);
@@ -141,18 +141,18 @@ void tst_E2eMail::cleanup()
     m_server.reset();
 }
 
-bool tst_E2eMail::startBrowser()
+bool TestE2eMail::startBrowser()
 {
     return m_browser->startAtHome(*m_server);
 }
 
-QString tst_E2eMail::failureReport() const
+QString TestE2eMail::failureReport() const
 {
     return m_browser->errorString() + QLatin1Char(' ') + m_browser->describe() + QLatin1Char(' ')
         + m_mail->errorString();
 }
 
-bool tst_E2eMail::waitForClientInFront(const QString &program, int timeoutMs) const
+bool TestE2eMail::waitForClientInFront(const QString &program, int timeoutMs) const
 {
     return QTest::qWaitFor(
         [&] {
@@ -162,7 +162,7 @@ bool tst_E2eMail::waitForClientInFront(const QString &program, int timeoutMs) co
         timeoutMs);
 }
 
-bool tst_E2eMail::chooseMailItem(const QString &itemKey)
+bool TestE2eMail::chooseMailItem(const QString &itemKey)
 {
     const QString pid = QString::number(m_browser->processTree().value(0));
     const auto menuOpen = [&] {
@@ -181,13 +181,13 @@ bool tst_E2eMail::chooseMailItem(const QString &itemKey)
     return opened && DesktopWindows::pressKey(itemKey);
 }
 
-bool tst_E2eMail::startBrowserOnTheSessionBus()
+bool TestE2eMail::startBrowserOnTheSessionBus()
 {
     ScopedEnvironmentVariable bus("DBUS_SESSION_BUS_ADDRESS", m_mail->busAddress().toUtf8());
     return startBrowser();
 }
 
-bool tst_E2eMail::startBrowserWithAClientThatNeverAnswers()
+bool TestE2eMail::startBrowserWithAClientThatNeverAnswers()
 {
     m_fakePrograms = std::make_unique<QTemporaryDir>();
     QFile program(m_fakePrograms->filePath(QStringLiteral("claws-mail")));
@@ -200,7 +200,7 @@ bool tst_E2eMail::startBrowserWithAClientThatNeverAnswers()
     return startBrowser();
 }
 
-QMap<qint64, int> tst_E2eMail::thunderbirdMainWindows() const
+QMap<qint64, int> TestE2eMail::thunderbirdMainWindows() const
 {
     QMap<qint64, int> windows;
     const QList<qint64> processes = m_mail->processesOf(QStringLiteral("thunderbird"));
@@ -215,7 +215,7 @@ QMap<qint64, int> tst_E2eMail::thunderbirdMainWindows() const
     return windows;
 }
 
-QMap<qint64, int> tst_E2eMail::waitForThunderbirdMainWindows() const
+QMap<qint64, int> TestE2eMail::waitForThunderbirdMainWindows() const
 {
     QMap<qint64, int> windows;
     (void)QTest::qWaitFor(
@@ -227,7 +227,7 @@ QMap<qint64, int> tst_E2eMail::waitForThunderbirdMainWindows() const
     return windows;
 }
 
-bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription, Cover cover)
+bool TestE2eMail::showsErrorReport(const QString &numberAndDescription, Cover cover)
 {
     const QString box = DesktopWindows::waitForMessageBox(*m_browser, BoxMs);
     if (box.isEmpty())
@@ -250,7 +250,7 @@ bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription, Cover co
     return dismissed && shows && inFront;
 }
 
-void tst_E2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking()
+void TestE2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking()
 {
     // No desktop file anywhere names a mail program.
     QTemporaryDir noApplications;
@@ -270,7 +270,7 @@ void tst_E2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWork
         qPrintable(failureReport()));
 }
 
-void tst_E2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
+void TestE2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
 {
     QVERIFY2(m_mail->setUpClawsMail() && m_mail->chooseClient(QStringLiteral("claws-mail.desktop")),
         qPrintable(failureReport()));
@@ -302,7 +302,7 @@ void tst_E2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
     QVERIFY(m_browser->isRunning());
 }
 
-void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
+void TestE2eMail::clawsMailIsStartedOnceForTwoCommands()
 {
     QVERIFY2(m_mail->setUpClawsMail() && m_mail->chooseClient(QStringLiteral("claws-mail.desktop")),
         qPrintable(failureReport()));
@@ -330,7 +330,7 @@ void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
     QVERIFY(!m_browser->processTree().contains(m_mail->processesOf(QStringLiteral("claws-mail")).value(0)));
 }
 
-void tst_E2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
+void TestE2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
 {
     QVERIFY2(m_mail->chooseClient(QStringLiteral("claws-mail.desktop")), qPrintable(failureReport()));
     QVERIFY2(startBrowser(), qPrintable(failureReport()));
@@ -351,7 +351,7 @@ void tst_E2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
                  .isEmpty());
 }
 
-void tst_E2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
+void TestE2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
 {
     QVERIFY2(m_mail->startSessionBusForEvolution(), qPrintable(failureReport()));
     QVERIFY2(
@@ -381,7 +381,7 @@ void tst_E2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
     QCOMPARE(m_mail->processesOf(QStringLiteral("evolution")).size(), 1);
 }
 
-void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
+void TestE2eMail::thunderbirdColdStartShowsOneMainWindow()
 {
     QVERIFY2(m_mail->setUpThunderbird() && m_mail->chooseClient(QStringLiteral("thunderbird.desktop"))
             && m_mail->startSessionBus(),
@@ -407,7 +407,7 @@ void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
     QVERIFY(DesktopWindows::waitForMessageBox(*m_browser, 0).isEmpty());
 }
 
-void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill()
+void TestE2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill()
 {
     QVERIFY2(m_mail->setUpThunderbird() && m_mail->chooseClient(QStringLiteral("thunderbird.desktop"))
             && m_mail->startSessionBus(),
@@ -440,7 +440,7 @@ void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill(
     otherProgram.waitForFinished();
 }
 
-void tst_E2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning()
+void TestE2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning()
 {
     QVERIFY2(startBrowserWithAClientThatNeverAnswers(), qPrintable(failureReport()));
 
@@ -468,7 +468,7 @@ void tst_E2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning
         qPrintable(failureReport()));
 }
 
-void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
+void TestE2eMail::closingTheProgramDuringTheWaitEndsIt()
 {
     QVERIFY2(startBrowserWithAClientThatNeverAnswers(), qPrintable(failureReport()));
 
@@ -491,5 +491,5 @@ void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
     QCOMPARE(m_mail->processesOf(QStringLiteral("sleep")), client);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eMail)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eMail)
 #include "tst_e2e_mail.moc"
