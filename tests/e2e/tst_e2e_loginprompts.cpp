@@ -92,12 +92,20 @@ QString TestE2eLoginPrompts::addressBoxText()
 {
     if (!m_browser->key(QStringLiteral("ctrl+l")) || !m_browser->key(QStringLiteral("ctrl+c")))
         return {};
-    QProcess clipboard;
-    clipboard.start(QStringLiteral("xclip"),
-        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!clipboard.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(clipboard.readAllStandardOutput());
+    // The text is on the clipboard once the program has handled the keys, which a busy machine delays. The
+    // clipboard is empty until then: the earlier tests' programs have ended, and what they copied with them.
+    QString copied;
+    (void)QTest::qWaitFor(
+        [&] {
+            QProcess clipboard;
+            clipboard.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+            if (clipboard.waitForFinished(10000))
+                copied = QString::fromUtf8(clipboard.readAllStandardOutput());
+            return !copied.isEmpty();
+        },
+        BrowserProcess::kPageMs);
+    return copied;
 }
 
 QString TestE2eLoginPrompts::settingsText() const
