@@ -169,6 +169,7 @@ private:
     QString programPath() const;
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
     bool focusWindow();
+    bool hasKeyboard() const;
     bool openMenu(const QString &menuKey);
     bool hasMenuOpen() const;
     // Keeps `what` as errorString() and answers false.

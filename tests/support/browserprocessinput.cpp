@@ -25,7 +25,7 @@ bool BrowserProcess::focusWindow()
     if (!waitForWindow())
         return failed(QStringLiteral("no frame window to give the keyboard to"));
     // With no window manager nobody gives the window the keyboard, so it is given here.
-    if (runTool(kXdotool, {QStringLiteral("getwindowfocus")}) == m_windowId)
+    if (hasKeyboard())
         return true;
     return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId})
         .has_value();
@@ -78,9 +78,27 @@ bool BrowserProcess::chooseMenuItemOpeningAWindow(const QString &menuKey, const 
 
 bool BrowserProcess::openMenu(const QString &menuKey)
 {
-    return key(menuKey)
-        && (QTest::qWaitFor([this] { return hasMenuOpen(); }, kMenuMs)
-            || failed(QStringLiteral("no menu showed on %1").arg(menuKey)));
+    // A window of the program can take the keyboard back a moment after the frame got it (a new dialog asks
+    // to be activated once it is drawn), and with it the key or the open menu: the key is pressed again when
+    // no menu shows and the frame has lost the keyboard. While the frame keeps it the program is only slow,
+    // and a second key would go to the menu once it shows.
+    constexpr int MenuShowsMs = 2000;
+    bool pressed = false;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            if (hasMenuOpen())
+                return true;
+            if (!pressed || !hasKeyboard())
+                pressed = key(menuKey);
+            return QTest::qWaitFor([this] { return hasMenuOpen(); }, MenuShowsMs);
+        },
+        kMenuMs);
+    return shown || failed(QStringLiteral("no menu showed on %1").arg(menuKey));
+}
+
+bool BrowserProcess::hasKeyboard() const
+{
+    return runTool(kXdotool, {QStringLiteral("getwindowfocus")}) == m_windowId;
 }
 
 bool BrowserProcess::hasMenuOpen() const
