@@ -2,6 +2,7 @@
 #include "browser/commands.h"
 #include "browserprocess.h"
 #include "core/appinfo.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QRegularExpression>
@@ -14,7 +15,7 @@
 // name, with what a reader uses of it: the lists of the combo boxes, the actions of the buttons and menu
 // items, the text of the text view, and the dialogs the window opens. The reader works the window through
 // those actions, as its user does.
-class tst_E2eAccessibility : public QObject
+class TestE2eAccessibility : public QObject
 {
     Q_OBJECT
 
@@ -180,7 +181,7 @@ const AtSpiNode *window(const AtSpiNode &tree, const QString &name, const Expect
 
 } // namespace
 
-void tst_E2eAccessibility::initTestCase()
+void TestE2eAccessibility::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
@@ -191,7 +192,7 @@ void tst_E2eAccessibility::initTestCase()
     QVERIFY(m_events->isListening());
 }
 
-void tst_E2eAccessibility::init()
+void TestE2eAccessibility::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -205,23 +206,18 @@ void tst_E2eAccessibility::init()
     m_events->clear();
 }
 
-void tst_E2eAccessibility::cleanup()
+void TestE2eAccessibility::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed()) {
-        m_browser->screenshot(
-            QStringLiteral("e2e_accessibility_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
+    if (QTest::currentTestFailed())
         qWarning().noquote() << "The program's tree as last read:\n" << m_tree.outline();
-    }
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-AtSpiNode tst_E2eAccessibility::waitForTree(
+AtSpiNode TestE2eAccessibility::waitForTree(
     const std::function<bool(const AtSpiNode &)> &ready, const QStringList &stopBelowRoles)
 {
     (void)QTest::qWaitFor(
@@ -235,13 +231,13 @@ AtSpiNode tst_E2eAccessibility::waitForTree(
     return m_tree;
 }
 
-bool tst_E2eAccessibility::visitPage(const QString &name)
+bool TestE2eAccessibility::visitPage(const QString &name)
 {
     return m_browser->enterAddress(m_server->url(QStringLiteral("/page/") + name).toString())
         && m_browser->waitForWindowTitle(BrowserProcess::frameTitleWith(name));
 }
 
-bool tst_E2eAccessibility::act(const QString &role, const QString &name, const QString &action)
+bool TestE2eAccessibility::act(const QString &role, const QString &name, const QString &action)
 {
     // Tried again while the window changes under it: the control found is looked up again by its place.
     return QTest::qWaitFor(
@@ -260,7 +256,7 @@ bool tst_E2eAccessibility::act(const QString &role, const QString &name, const Q
         && m_browser->isRunning();
 }
 
-std::optional<AtSpiNode> tst_E2eAccessibility::showPageSource(const QString &text)
+std::optional<AtSpiNode> TestE2eAccessibility::showPageSource(const QString &text)
 {
     const Command &show = commandOfMenuItem(ShowSourceCommand);
     if (!act(PushButton, QLatin1String(show.toolTip)))
@@ -273,7 +269,7 @@ std::optional<AtSpiNode> tst_E2eAccessibility::showPageSource(const QString &tex
     return view ? std::optional<AtSpiNode>(*view) : std::nullopt;
 }
 
-void tst_E2eAccessibility::everyControlIsFoundByRoleAndNameWithItsAction()
+void TestE2eAccessibility::everyControlIsFoundByRoleAndNameWithItsAction()
 {
     // Typed with a reader listening: each key goes to the registry first.
     QVERIFY2(visitPage(QStringLiteral("a")), qPrintable(m_browser->errorString()));
@@ -298,7 +294,7 @@ void tst_E2eAccessibility::everyControlIsFoundByRoleAndNameWithItsAction()
         }));
 }
 
-void tst_E2eAccessibility::theTextViewOffersThePageSourceAsText()
+void TestE2eAccessibility::theTextViewOffersThePageSourceAsText()
 {
     const QString heading = QStringLiteral("<h1>home</h1>");
     const std::optional<AtSpiNode> view = showPageSource(heading);
@@ -342,7 +338,7 @@ void tst_E2eAccessibility::theTextViewOffersThePageSourceAsText()
         "the caret's move in the text view did not reach the reader");
 }
 
-void tst_E2eAccessibility::theDialogsOfTheWindowAreFoundWithTheirControls()
+void TestE2eAccessibility::theDialogsOfTheWindowAreFoundWithTheirControls()
 {
     struct Dialog
     {
@@ -413,5 +409,5 @@ void tst_E2eAccessibility::theDialogsOfTheWindowAreFoundWithTheirControls()
     }
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eAccessibility)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eAccessibility)
 #include "tst_e2e_accessibility.moc"

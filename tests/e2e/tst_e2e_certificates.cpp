@@ -4,6 +4,7 @@
 
 #include "browser/icons.h"
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "httpstestserver.h"
 #include "testserver.h"
 
@@ -13,7 +14,7 @@
 
 #include <memory>
 
-class tst_E2eCertificates : public QObject
+class TestE2eCertificates : public QObject
 {
     Q_OBJECT
 
@@ -60,13 +61,13 @@ double differingShare(const QImage &screen, const QRect &area, const QImage &exp
 
 } // namespace
 
-void tst_E2eCertificates::initTestCase()
+void TestE2eCertificates::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eCertificates::init()
+void TestE2eCertificates::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -75,27 +76,27 @@ void tst_E2eCertificates::init()
     m_browser = std::make_unique<BrowserProcess>();
 }
 
-void tst_E2eCertificates::cleanup()
+void TestE2eCertificates::cleanup()
 {
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(QStringLiteral("e2e_certificates_failed"));
+    if (m_browser)
+        finishTest(*m_browser);
     m_browser.reset();
     m_secureServer.reset();
     m_server.reset();
 }
 
-QString tst_E2eCertificates::failure() const
+QString TestE2eCertificates::failure() const
 {
     return m_browser->errorString() + QStringLiteral(" icon: ") + m_lastIcon + QLatin1Char(' ')
         + m_browser->describe();
 }
 
-QString tst_E2eCertificates::waitForQuestion(const QStringList &known)
+QString TestE2eCertificates::waitForQuestion(const QStringList &known)
 {
     return m_browser->waitForOtherWindow(QStringLiteral("^Certificate problem at 127\\.0\\.0\\.1$"), known);
 }
 
-QString tst_E2eCertificates::iconShown()
+QString TestE2eCertificates::iconShown()
 {
     const QRect area = m_browser->widgetRect(QStringLiteral("imgConnectionSecurity"))
                            .translated(m_browser->windowGeometry().topLeft());
@@ -125,7 +126,7 @@ QString tst_E2eCertificates::iconShown()
     return bestShare < 0.05 ? best : QStringLiteral("<unknown picture>");
 }
 
-bool tst_E2eCertificates::waitForIcon(const QString &picture)
+bool TestE2eCertificates::waitForIcon(const QString &picture)
 {
     return QTest::qWaitFor(
         [&] {
@@ -135,7 +136,7 @@ bool tst_E2eCertificates::waitForIcon(const QString &picture)
         BrowserProcess::kPageMs);
 }
 
-void tst_E2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
+void TestE2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
 {
     QVERIFY2(m_browser->startAtHome(*m_server), qPrintable(failure()));
     QVERIFY2(waitForIcon(QStringLiteral("connPlain")), qPrintable(failure()));
@@ -175,5 +176,5 @@ void tst_E2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
     QVERIFY2(waitForIcon(QStringLiteral("connPlain")), qPrintable(failure()));
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eCertificates)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eCertificates)
 #include "tst_e2e_certificates.moc"

@@ -3,6 +3,8 @@
 // and leaves no half-written file behind.
 
 #include "browserprocess.h"
+#include "desktopwindows.h"
+#include "finishtest.h"
 #include "mailclientsession.h"
 #include "testfiles.h"
 #include "testserver.h"
@@ -87,7 +89,7 @@ QStringList filesBelow(const QString &directory)
 
 Q_DECLARE_METATYPE(LongCommand)
 
-class tst_E2eCloseMidCommand : public QObject
+class TestE2eCloseMidCommand : public QObject
 {
     Q_OBJECT
 
@@ -123,14 +125,14 @@ private:
     QTemporaryDir m_files;
 };
 
-void tst_E2eCloseMidCommand::initTestCase()
+void TestE2eCloseMidCommand::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
     QVERIFY(m_files.isValid());
 }
 
-void tst_E2eCloseMidCommand::init()
+void TestE2eCloseMidCommand::init()
 {
     m_step.clear();
     m_server = std::make_unique<TestServer>();
@@ -142,11 +144,10 @@ void tst_E2eCloseMidCommand::init()
     m_mail = std::make_unique<MailClientSession>(m_browser->homeDirectory());
 }
 
-void tst_E2eCloseMidCommand::cleanup()
+void TestE2eCloseMidCommand::cleanup()
 {
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(QStringLiteral("e2e_closemidcommand_%1_failed")
-                                  .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+    if (m_browser)
+        finishTest(*m_browser);
     if (m_stoppedClient > 0)
         ::kill(pid_t(m_stoppedClient), SIGCONT);
     m_stoppedClient = 0;
@@ -156,25 +157,25 @@ void tst_E2eCloseMidCommand::cleanup()
     m_server.reset();
 }
 
-QString tst_E2eCloseMidCommand::failure() const
+QString TestE2eCloseMidCommand::failure() const
 {
     return m_step + QLatin1Char(' ') + m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()
         + QLatin1Char(' ') + m_mail->errorString();
 }
 
-bool tst_E2eCloseMidCommand::stepFailed(const QString &what)
+bool TestE2eCloseMidCommand::stepFailed(const QString &what)
 {
     m_step = what + QLatin1Char(';');
     return false;
 }
 
-bool tst_E2eCloseMidCommand::typeLink(const QString &address)
+bool TestE2eCloseMidCommand::typeLink(const QString &address)
 {
     return m_browser->clickWidget(QStringLiteral("cboLinksList")) && m_browser->key(QStringLiteral("ctrl+a"))
         && m_browser->type(address);
 }
 
-bool tst_E2eCloseMidCommand::showLongTextInTextView()
+bool TestE2eCloseMidCommand::showLongTextInTextView()
 {
     // Links > Display link HTML doc on a typed link. The window paints only after the command has ended, so
     // a change in the view below the link row means the text shows.
@@ -200,7 +201,7 @@ bool tst_E2eCloseMidCommand::showLongTextInTextView()
         || stepFailed(QStringLiteral("the long text never showed in the view"));
 }
 
-bool tst_E2eCloseMidCommand::answerDialog(
+bool TestE2eCloseMidCommand::answerDialog(
     const QString &title, const QString &keys, const QString &typed, const QString &then)
 {
     const QString dialog = m_browser->waitForOtherWindow(title);
@@ -215,7 +216,7 @@ bool tst_E2eCloseMidCommand::answerDialog(
         || stepFailed(QStringLiteral("the dialog %1 stayed after %2").arg(title, then));
 }
 
-bool tst_E2eCloseMidCommand::startCommand(LongCommand command)
+bool TestE2eCloseMidCommand::startCommand(LongCommand command)
 {
     const QString spin = m_server->url(QStringLiteral("/spin")).toString();
     const auto onSpinningPage = [&] {
@@ -268,7 +269,7 @@ bool tst_E2eCloseMidCommand::startCommand(LongCommand command)
     return false;
 }
 
-void tst_E2eCloseMidCommand::checkNoHalfWrittenFile(LongCommand command)
+void TestE2eCloseMidCommand::checkNoHalfWrittenFile(LongCommand command)
 {
     // Nothing unfinished anywhere the program writes.
     for (const QString &directory :
@@ -314,7 +315,7 @@ void tst_E2eCloseMidCommand::checkNoHalfWrittenFile(LongCommand command)
     }
 }
 
-void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly_data()
+void TestE2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly_data()
 {
     QTest::addColumn<LongCommand>("command");
     QTest::newRow("body HTML") << LongCommand::BodyHtml;
@@ -328,7 +329,7 @@ void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCle
     QTest::newRow("favourites add") << LongCommand::FavoritesAdd;
 }
 
-void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly()
+void TestE2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCleanly()
 {
     QFETCH(LongCommand, command);
     if (command == LongCommand::FavoritesAdd)
@@ -348,14 +349,14 @@ void tst_E2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCle
     checkNoHalfWrittenFile(command);
 }
 
-void tst_E2eCloseMidCommand::anOpenAlertGoesWithItsWindow_data()
+void TestE2eCloseMidCommand::anOpenAlertGoesWithItsWindow_data()
 {
     QTest::addColumn<bool>("frameCloses");
     QTest::newRow("Go > Exit") << false;
     QTest::newRow("the frame closes") << true;
 }
 
-void tst_E2eCloseMidCommand::anOpenAlertGoesWithItsWindow()
+void TestE2eCloseMidCommand::anOpenAlertGoesWithItsWindow()
 {
     QFETCH(bool, frameCloses);
     QVERIFY2(m_browser->startAtHome(*m_server), qPrintable(failure()));
@@ -366,8 +367,13 @@ void tst_E2eCloseMidCommand::anOpenAlertGoesWithItsWindow()
     if (frameCloses) {
         QVERIFY(m_browser->closeWindow());
     } else {
-        // The menu is the browser window's; the dialog beside it does not hold it.
-        QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")));
+        // The menu is the browser window's; the dialog beside it does not hold it. The person turns back to
+        // the frame once the dialog has come up in front: the window manager hands the dialog the keyboard a
+        // moment after it shows, and a menu key pressed in that moment goes to the dialog.
+        QVERIFY2(
+            DesktopWindows::waitForMessageBoxInFront(dialog, BrowserProcess::kPageMs), qPrintable(failure()));
+        QVERIFY2(
+            m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")), qPrintable(failure()));
         QVERIFY2(m_browser->waitForWindowTitle(QStringLiteral("Tarnwick Web Browser 1.00")),
             qPrintable(failure()));
         QVERIFY(
@@ -383,5 +389,5 @@ void tst_E2eCloseMidCommand::anOpenAlertGoesWithItsWindow()
     QCOMPARE(m_browser->exitCode(), 0);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eCloseMidCommand)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eCloseMidCommand)
 #include "tst_e2e_closemidcommand.moc"

@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 #include "toolrun.h"
 
@@ -19,7 +20,7 @@
 // The Copy menu of the built program on a real X display: a capture of the window through the save dialog and
 // the system clipboard, the clipboard test against pictures and text another program put there, printing the
 // window to a PDF file through the print dialog, and saving a page with a hostile title as text.
-class tst_E2eDesktopTools : public QObject
+class TestE2eDesktopTools : public QObject
 {
     Q_OBJECT
 
@@ -131,13 +132,13 @@ double blackShare(const QImage &picture)
 
 } // namespace
 
-void tst_E2eDesktopTools::initTestCase()
+void TestE2eDesktopTools::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eDesktopTools::init()
+void TestE2eDesktopTools::init()
 {
     m_files = std::make_unique<QTemporaryDir>();
     QVERIFY(m_files->isValid());
@@ -148,7 +149,7 @@ void tst_E2eDesktopTools::init()
         qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
 }
 
-void tst_E2eDesktopTools::cleanup()
+void TestE2eDesktopTools::cleanup()
 {
     if (m_clipboardOwner) {
         m_clipboardOwner->kill();
@@ -157,17 +158,12 @@ void tst_E2eDesktopTools::cleanup()
     }
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(
-            QStringLiteral("e2e_desktoptools_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-QStringList tst_E2eDesktopTools::otherWindows(const QString &exactTitle)
+QStringList TestE2eDesktopTools::otherWindows(const QString &exactTitle)
 {
     // Every criterion must hold: xdotool's default takes a window that meets any one of them.
     QStringList arguments {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
@@ -182,7 +178,7 @@ QStringList tst_E2eDesktopTools::otherWindows(const QString &exactTitle)
     return ids;
 }
 
-std::optional<QString> tst_E2eDesktopTools::waitForOtherWindow(const QString &exactTitle)
+std::optional<QString> TestE2eDesktopTools::waitForOtherWindow(const QString &exactTitle)
 {
     QStringList found;
     (void)QTest::qWaitFor(
@@ -194,7 +190,7 @@ std::optional<QString> tst_E2eDesktopTools::waitForOtherWindow(const QString &ex
     return found.isEmpty() ? std::nullopt : std::optional(found.constLast());
 }
 
-std::optional<QString> tst_E2eDesktopTools::chooseMenuItemOpeningAWindow(
+std::optional<QString> TestE2eDesktopTools::chooseMenuItemOpeningAWindow(
     const QString &menuKey, const QString &itemKey, const QString &exactTitle)
 {
     const auto menu = m_browser->key(menuKey) ? waitForOtherWindow() : std::nullopt;
@@ -211,7 +207,7 @@ std::optional<QString> tst_E2eDesktopTools::chooseMenuItemOpeningAWindow(
     return opened.isEmpty() ? std::nullopt : std::optional(opened.constLast());
 }
 
-bool tst_E2eDesktopTools::answerSaveDialog(const QString &dialog, const QString &path)
+bool TestE2eDesktopTools::answerSaveDialog(const QString &dialog, const QString &path)
 {
     return runTool(
                QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog})
@@ -221,14 +217,14 @@ bool tst_E2eDesktopTools::answerSaveDialog(const QString &dialog, const QString 
         && runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
 }
 
-bool tst_E2eDesktopTools::waitForFile(const QString &path)
+bool TestE2eDesktopTools::waitForFile(const QString &path)
 {
     return QTest::qWaitFor([&] { return QFileInfo(path).size() > 0 || !m_browser->isRunning(); }, kFileMs)
         && QFileInfo(path).size() > 0;
 }
 
 // Another program owns the clipboard, offering `input` as `target`, until it loses the clipboard or is ended.
-bool tst_E2eDesktopTools::startClipboardOwner(
+bool TestE2eDesktopTools::startClipboardOwner(
     const QStringList &arguments, const QByteArray &input, const QString &target)
 {
     m_clipboardOwner = std::make_unique<QProcess>();
@@ -246,13 +242,13 @@ bool tst_E2eDesktopTools::startClipboardOwner(
         kToolMs);
 }
 
-QImage tst_E2eDesktopTools::screenshotOfWindow(const QString &name)
+QImage TestE2eDesktopTools::screenshotOfWindow(const QString &name)
 {
     const QImage screen(m_browser->screenshot(QStringLiteral("e2e_desktoptools_") + name));
     return screen.copy(m_browser->frameGeometry());
 }
 
-void tst_E2eDesktopTools::captureWritesAPictureOfTheWindowToTheChosenFile()
+void TestE2eDesktopTools::captureWritesAPictureOfTheWindowToTheChosenFile()
 {
     const QString target = m_files->filePath(QStringLiteral("window capture"));
 
@@ -278,7 +274,7 @@ void tst_E2eDesktopTools::captureWritesAPictureOfTheWindowToTheChosenFile()
     QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, kToolMs));
 }
 
-void tst_E2eDesktopTools::clipboardTestPassesWithAnotherProgramsPicture()
+void TestE2eDesktopTools::clipboardTestPassesWithAnotherProgramsPicture()
 {
     QImage offered(QSize(16, 16), QImage::Format_RGB32);
     offered.fill(Qt::red);
@@ -303,7 +299,7 @@ void tst_E2eDesktopTools::clipboardTestPassesWithAnotherProgramsPicture()
     QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, kToolMs));
 }
 
-void tst_E2eDesktopTools::clipboardTestFailsWithOnlyText()
+void TestE2eDesktopTools::clipboardTestFailsWithOnlyText()
 {
     QVERIFY(startClipboardOwner({}, "only some text", QStringLiteral("UTF8_STRING")));
 
@@ -321,7 +317,7 @@ void tst_E2eDesktopTools::clipboardTestFailsWithOnlyText()
     QCOMPARE(m_clipboardOwner->state(), QProcess::Running);
 }
 
-void tst_E2eDesktopTools::printDesktopToAPdfFileGivesOnePageWithTheWindowsImage()
+void TestE2eDesktopTools::printDesktopToAPdfFileGivesOnePageWithTheWindowsImage()
 {
     // The print dialog offers "Print to File (PDF)" at the home directory's print.pdf.
     const QString pdf = m_browser->homeDirectory() + QStringLiteral("/print.pdf");
@@ -360,7 +356,7 @@ void tst_E2eDesktopTools::printDesktopToAPdfFileGivesOnePageWithTheWindowsImage(
     QVERIFY2(blackShare(printed) < 0.5, "the printed image is mostly black");
 }
 
-void tst_E2eDesktopTools::saveScreenTextOfAHostileTitleStaysInTheDownloadDirectory()
+void TestE2eDesktopTools::saveScreenTextOfAHostileTitleStaysInTheDownloadDirectory()
 {
     const QString title = QStringLiteral("../../escaped");
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/..%2F..%2Fescaped")).toString()));
@@ -395,5 +391,5 @@ void tst_E2eDesktopTools::saveScreenTextOfAHostileTitleStaysInTheDownloadDirecto
     QCOMPARE(found, QStringList {saved});
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eDesktopTools)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eDesktopTools)
 #include "tst_e2e_desktoptools.moc"

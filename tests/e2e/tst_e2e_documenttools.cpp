@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testfiles.h"
 #include "testserver.h"
 
@@ -14,7 +15,7 @@
 // The Links commands of the built program as a person uses them: the text view saved through the real save
 // dialog and printed through the real print dialog to a PDF file, and a large documentation index that the
 // project did not write, through List links and both Display commands.
-class tst_E2eDocumentTools : public QObject
+class TestE2eDocumentTools : public QObject
 {
     Q_OBJECT
 
@@ -65,14 +66,14 @@ QByteArray withCrLf(QByteArray bytes)
 
 } // namespace
 
-void tst_E2eDocumentTools::initTestCase()
+void TestE2eDocumentTools::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
     QVERIFY(m_files.isValid());
 }
 
-void tst_E2eDocumentTools::init()
+void TestE2eDocumentTools::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -81,25 +82,21 @@ void tst_E2eDocumentTools::init()
         qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
 }
 
-void tst_E2eDocumentTools::cleanup()
+void TestE2eDocumentTools::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        screenshot(QLatin1String(QTest::currentTestFunction()) + QStringLiteral("_failed"));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-QImage tst_E2eDocumentTools::screenshot(const QString &name)
+QImage TestE2eDocumentTools::screenshot(const QString &name)
 {
     return QImage(m_browser->screenshot(QStringLiteral("e2e_documenttools_") + name));
 }
 
-bool tst_E2eDocumentTools::runAndSeeTheChange(const QString &mnemonic, const QString &area)
+bool TestE2eDocumentTools::runAndSeeTheChange(const QString &mnemonic, const QString &area)
 {
     const QImage before = screenshot(QStringLiteral("before"));
     const QRect window = m_browser->windowGeometry();
@@ -120,7 +117,7 @@ bool tst_E2eDocumentTools::runAndSeeTheChange(const QString &mnemonic, const QSt
         BrowserProcess::kPageMs);
 }
 
-bool tst_E2eDocumentTools::saveAs(const QString &path, bool replacing)
+bool TestE2eDocumentTools::saveAs(const QString &path, bool replacing)
 {
     if (!m_browser->chooseMenuItemOpeningAWindow(QStringLiteral("alt+l"), QStringLiteral("s")))
         return false;
@@ -141,7 +138,7 @@ bool tst_E2eDocumentTools::saveAs(const QString &path, bool replacing)
         BrowserProcess::kPageMs);
 }
 
-bool tst_E2eDocumentTools::printToPdf(const QString &path)
+bool TestE2eDocumentTools::printToPdf(const QString &path)
 {
     if (!m_browser->chooseMenuItemOpeningAWindow(QStringLiteral("alt+l"), QStringLiteral("p")))
         return false;
@@ -151,7 +148,7 @@ bool tst_E2eDocumentTools::printToPdf(const QString &path)
         && m_browser->typeInto(dialog, path) && m_browser->keyInto(dialog, QStringLiteral("Return"));
 }
 
-void tst_E2eDocumentTools::saveAndPrintTheTextView()
+void TestE2eDocumentTools::saveAndPrintTheTextView()
 {
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/links/3")).toString()));
     QVERIFY(m_browser->waitForWindowTitle(BrowserProcess::frameTitleWith(QStringLiteral("Links 3"))));
@@ -177,7 +174,7 @@ void tst_E2eDocumentTools::saveAndPrintTheTextView()
     QTRY_COMPARE_WITH_TIMEOUT(fileBytes(saved), body, BrowserProcess::kPageMs);
 }
 
-void tst_E2eDocumentTools::aLargeRealWorldIndex()
+void TestE2eDocumentTools::aLargeRealWorldIndex()
 {
     QFile index(kLargeIndex);
     QVERIFY2(index.open(QIODevice::ReadOnly), "scripts/install-deps installs the documentation package");
@@ -209,5 +206,5 @@ void tst_E2eDocumentTools::aLargeRealWorldIndex()
     QVERIFY(fileBytes(fetched) == withCrLf(source));
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eDocumentTools)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eDocumentTools)
 #include "tst_e2e_documenttools.moc"

@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@
 // Files a page offers, in the built program: saved into the download directory with the Downloads window
 // open, or reported when the directory cannot be written; Esc cancels a download in
 // flight; closing the window with one running asks first; Ctrl+Q works in the Downloads window too.
-class tst_E2eDownloads : public QObject
+class TestE2eDownloads : public QObject
 {
     Q_OBJECT
 
@@ -54,50 +55,43 @@ const QString kMessageBox = QStringLiteral("^Tarnwick Web Browser 1\\.00$");
 
 } // namespace
 
-void tst_E2eDownloads::initTestCase()
+void TestE2eDownloads::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eDownloads::init()
+void TestE2eDownloads::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     m_browser = std::make_unique<BrowserProcess>();
 }
 
-void tst_E2eDownloads::cleanup()
+void TestE2eDownloads::cleanup()
 {
     if (m_immutable)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), downloads()});
     m_immutable = false;
-    if (QTest::currentTestFailed()) {
-        QString name = QStringLiteral("e2e_downloads_%1").arg(QLatin1String(QTest::currentTestFunction()));
-        if (const char *row = QTest::currentDataTag())
-            name += QLatin1Char('_') + QString::fromLatin1(row).replace(QLatin1Char(' '), QLatin1Char('_'));
-        m_browser->screenshot(name + QStringLiteral("_failed"));
-    }
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    if (m_browser)
+        finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-bool tst_E2eDownloads::start()
+bool TestE2eDownloads::start()
 {
     return m_browser->startAtHome(*m_server);
 }
 
-bool tst_E2eDownloads::startHeldDownload()
+bool TestE2eDownloads::startHeldDownload()
 {
     return m_browser->enterAddress(m_server->url(QStringLiteral("/download-held/large.bin")).toString())
         && !m_browser->waitForOtherWindow(QStringLiteral("^Downloads$")).isEmpty()
         && QTest::qWaitFor([this] { return !entriesOfDownloads().isEmpty(); }, BrowserProcess::kPageMs);
 }
 
-void tst_E2eDownloads::aDownloadIsSavedOrReported_data()
+void TestE2eDownloads::aDownloadIsSavedOrReported_data()
 {
     // A full disk cannot be made here: a file size limit (FileSizeLimit) also fails the engine's shared
     // memory.
@@ -106,7 +100,7 @@ void tst_E2eDownloads::aDownloadIsSavedOrReported_data()
     QTest::newRow("directory that cannot be written") << "unwritable";
 }
 
-void tst_E2eDownloads::aDownloadIsSavedOrReported()
+void TestE2eDownloads::aDownloadIsSavedOrReported()
 {
     QFETCH(QString, directory);
     const bool saved = directory == QLatin1String("missing");
@@ -144,7 +138,7 @@ void tst_E2eDownloads::aDownloadIsSavedOrReported()
     QCOMPARE(entriesOfDownloads(), saved ? QStringList {QStringLiteral("report.bin")} : QStringList());
 }
 
-void tst_E2eDownloads::escCancelsARunningDownload()
+void TestE2eDownloads::escCancelsARunningDownload()
 {
     QVERIFY2(start(), qPrintable(failure()));
     QVERIFY2(startHeldDownload(), qPrintable(failure()));
@@ -157,7 +151,7 @@ void tst_E2eDownloads::escCancelsARunningDownload()
     QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
 }
 
-void tst_E2eDownloads::closingWithADownloadRunningAsks()
+void TestE2eDownloads::closingWithADownloadRunningAsks()
 {
     QVERIFY2(start(), qPrintable(failure()));
     QVERIFY2(startHeldDownload(), qPrintable(failure()));
@@ -182,7 +176,7 @@ void tst_E2eDownloads::closingWithADownloadRunningAsks()
         qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
 }
 
-void tst_E2eDownloads::ctrlQInTheDownloadsWindowEndsTheProgram()
+void TestE2eDownloads::ctrlQInTheDownloadsWindowEndsTheProgram()
 {
     QVERIFY2(start(), qPrintable(failure()));
     QVERIFY2(m_browser->enterAddress(m_server->url(QStringLiteral("/download/report.bin")).toString()),
@@ -199,5 +193,5 @@ void tst_E2eDownloads::ctrlQInTheDownloadsWindowEndsTheProgram()
     QCOMPARE(m_browser->exitCode(), 0);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eDownloads)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eDownloads)
 #include "tst_e2e_downloads.moc"

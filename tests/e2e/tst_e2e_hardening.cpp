@@ -62,7 +62,7 @@ QByteArray alertLoopPage()
 
 } // namespace
 
-class tst_E2eHardening : public QObject
+class TestE2eHardening : public QObject
 {
     Q_OBJECT
 
@@ -147,5 +147,5 @@ private slots:
     }
 };
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eHardening)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eHardening)
 #include "tst_e2e_hardening.moc"

@@ -34,7 +34,7 @@ Run run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class tst_E2eInstall : public QObject
+class TestE2eInstall : public QObject
 {
     Q_OBJECT
 
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eInstall)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eInstall)
 #include "tst_e2e_install.moc"

@@ -2,6 +2,7 @@
 // xdg-open with its desktop entry as the default browser; and the keys every browser answers.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 #include "toolrun.h"
 
@@ -30,7 +31,7 @@ QByteArray watchingPage(const QByteArray &script)
 
 } // namespace
 
-class tst_E2eLinks : public QObject
+class TestE2eLinks : public QObject
 {
     Q_OBJECT
 
@@ -50,8 +51,8 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed() && m_browser)
-            m_browser->screenshot(QStringLiteral("links-") + QLatin1String(QTest::currentTestFunction()));
+        if (m_browser)
+            finishTest(*m_browser);
         m_browser.reset();
         m_server.reset();
     }
@@ -263,5 +264,5 @@ private:
     std::unique_ptr<BrowserProcess> m_browser;
 };
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eLinks)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eLinks)
 #include "tst_e2e_links.moc"

@@ -3,6 +3,7 @@
 // keeps.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@
 
 #include <memory>
 
-class tst_E2eLoginPrompts : public QObject
+class TestE2eLoginPrompts : public QObject
 {
     Q_OBJECT
 
@@ -43,13 +44,13 @@ const QString kCancel = QStringLiteral("<cancel>");
 
 } // namespace
 
-void tst_E2eLoginPrompts::initTestCase()
+void TestE2eLoginPrompts::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eLoginPrompts::init()
+void TestE2eLoginPrompts::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -57,28 +58,26 @@ void tst_E2eLoginPrompts::init()
     QVERIFY2(m_browser->startAtHome(*m_server), qPrintable(failure()));
 }
 
-void tst_E2eLoginPrompts::cleanup()
+void TestE2eLoginPrompts::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        m_browser->screenshot(QStringLiteral("e2e_loginprompts_%1_failed")
-                                  .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
-    }
+    if (m_browser)
+        finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
 }
 
-QString tst_E2eLoginPrompts::failure() const
+QString TestE2eLoginPrompts::failure() const
 {
     return m_browser->errorString() + QLatin1Char(' ') + m_browser->describe();
 }
 
-QString tst_E2eLoginPrompts::waitForLogInDialog(const QStringList &known)
+QString TestE2eLoginPrompts::waitForLogInDialog(const QStringList &known)
 {
     return m_browser->waitForOtherWindow(QStringLiteral("^Log in to 127\\.0\\.0\\.1$"), known);
 }
 
 // Types a user name and password into the dialog and logs in, or cancels it.
-bool tst_E2eLoginPrompts::answer(const QString &dialog, const QString &password)
+bool TestE2eLoginPrompts::answer(const QString &dialog, const QString &password)
 {
     if (password == kCancel)
         return m_browser->keyInto(dialog, QStringLiteral("Escape"));
@@ -89,25 +88,33 @@ bool tst_E2eLoginPrompts::answer(const QString &dialog, const QString &password)
 }
 
 // What the address box shows, copied as a person would copy it.
-QString tst_E2eLoginPrompts::addressBoxText()
+QString TestE2eLoginPrompts::addressBoxText()
 {
     if (!m_browser->key(QStringLiteral("ctrl+l")) || !m_browser->key(QStringLiteral("ctrl+c")))
         return {};
-    QProcess clipboard;
-    clipboard.start(QStringLiteral("xclip"),
-        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!clipboard.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(clipboard.readAllStandardOutput());
+    // The text is on the clipboard once the program has handled the keys, which a busy machine delays. The
+    // clipboard is empty until then: the earlier tests' programs have ended, and what they copied with them.
+    QString copied;
+    (void)QTest::qWaitFor(
+        [&] {
+            QProcess clipboard;
+            clipboard.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+            if (clipboard.waitForFinished(10000))
+                copied = QString::fromUtf8(clipboard.readAllStandardOutput());
+            return !copied.isEmpty();
+        },
+        BrowserProcess::kPageMs);
+    return copied;
 }
 
-QString tst_E2eLoginPrompts::settingsText() const
+QString TestE2eLoginPrompts::settingsText() const
 {
     QFile settings(m_browser->homeDirectory() + QStringLiteral("/.config/tarnwick/settings.ini"));
     return settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll()) : QString();
 }
 
-void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
+void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
 {
     QTest::addColumn<QStringList>("passwords");
     QTest::addColumn<QString>("title");
@@ -120,7 +127,7 @@ void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
         << QStringList {QStringLiteral("guess"), kCancel} << QStringLiteral("Refused by ") + kRealm;
 }
 
-void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
+void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
 {
     QFETCH(QStringList, passwords);
     QFETCH(QString, title);
@@ -143,7 +150,7 @@ void tst_E2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
     QVERIFY2(m_browser->isRunning(), qPrintable(failure()));
 }
 
-void tst_E2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
+void TestE2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
 {
     const QUrl page = m_server->url(QStringLiteral("/login/") + kRealm);
     QUrl withPassword = page;
@@ -173,7 +180,7 @@ void tst_E2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
     QVERIFY2(!m_browser->standardError().contains(secret), qPrintable(m_browser->standardError()));
 }
 
-void tst_E2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
+void TestE2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
 {
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + kRealm).toString()));
     QVERIFY2(!waitForLogInDialog({}).isEmpty(), qPrintable(failure()));
@@ -183,5 +190,5 @@ void tst_E2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
     QCOMPARE(m_browser->exitCode(), 0);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eLoginPrompts)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eLoginPrompts)
 #include "tst_e2e_loginprompts.moc"

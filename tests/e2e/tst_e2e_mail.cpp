@@ -1,5 +1,6 @@
 #include "browserprocess.h"
 #include "desktopwindows.h"
+#include "finishtest.h"
 #include "mailclientsession.h"
 #include "testserver.h"
 
@@ -27,7 +28,7 @@ constexpr int FolderMs = 30000;
 // The Mail commands of the built program with real mail clients from the distribution, each in the
 // browser's private home: Claws Mail, Evolution on a session bus of its own, Thunderbird, a client that never
 // answers, and no client at all.
-class tst_E2eMail : public QObject
+class TestE2eMail : public QObject
 {
     Q_OBJECT
 
@@ -111,7 +112,7 @@ QByteArray commOf(qint64 pid)
 
 } // namespace
 
-void tst_E2eMail::initTestCase()
+void TestE2eMail::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
@@ -122,7 +123,7 @@ void tst_E2eMail::initTestCase()
     }
 }
 
-void tst_E2eMail::init()
+void TestE2eMail::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -130,32 +131,28 @@ void tst_E2eMail::init()
     m_mail = std::make_unique<MailClientSession>(m_browser->homeDirectory());
 }
 
-void tst_E2eMail::cleanup()
+void TestE2eMail::cleanup()
 {
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(
-            QStringLiteral("e2e_mail_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    if (m_browser)
+        finishTest(*m_browser);
     // The browser first: the mail session ends every process left in the home, the browser's too.
     m_browser.reset();
     m_mail.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-bool tst_E2eMail::startBrowser()
+bool TestE2eMail::startBrowser()
 {
     return m_browser->startAtHome(*m_server);
 }
 
-QString tst_E2eMail::failureReport() const
+QString TestE2eMail::failureReport() const
 {
     return m_browser->errorString() + QLatin1Char(' ') + m_browser->describe() + QLatin1Char(' ')
         + m_mail->errorString();
 }
 
-bool tst_E2eMail::waitForClientInFront(const QString &program, int timeoutMs) const
+bool TestE2eMail::waitForClientInFront(const QString &program, int timeoutMs) const
 {
     return QTest::qWaitFor(
         [&] {
@@ -165,7 +162,7 @@ bool tst_E2eMail::waitForClientInFront(const QString &program, int timeoutMs) co
         timeoutMs);
 }
 
-bool tst_E2eMail::chooseMailItem(const QString &itemKey)
+bool TestE2eMail::chooseMailItem(const QString &itemKey)
 {
     const QString pid = QString::number(m_browser->processTree().value(0));
     const auto menuOpen = [&] {
@@ -184,13 +181,13 @@ bool tst_E2eMail::chooseMailItem(const QString &itemKey)
     return opened && DesktopWindows::pressKey(itemKey);
 }
 
-bool tst_E2eMail::startBrowserOnTheSessionBus()
+bool TestE2eMail::startBrowserOnTheSessionBus()
 {
     ScopedEnvironmentVariable bus("DBUS_SESSION_BUS_ADDRESS", m_mail->busAddress().toUtf8());
     return startBrowser();
 }
 
-bool tst_E2eMail::startBrowserWithAClientThatNeverAnswers()
+bool TestE2eMail::startBrowserWithAClientThatNeverAnswers()
 {
     m_fakePrograms = std::make_unique<QTemporaryDir>();
     QFile program(m_fakePrograms->filePath(QStringLiteral("claws-mail")));
@@ -203,7 +200,7 @@ bool tst_E2eMail::startBrowserWithAClientThatNeverAnswers()
     return startBrowser();
 }
 
-QMap<qint64, int> tst_E2eMail::thunderbirdMainWindows() const
+QMap<qint64, int> TestE2eMail::thunderbirdMainWindows() const
 {
     QMap<qint64, int> windows;
     const QList<qint64> processes = m_mail->processesOf(QStringLiteral("thunderbird"));
@@ -218,7 +215,7 @@ QMap<qint64, int> tst_E2eMail::thunderbirdMainWindows() const
     return windows;
 }
 
-QMap<qint64, int> tst_E2eMail::waitForThunderbirdMainWindows() const
+QMap<qint64, int> TestE2eMail::waitForThunderbirdMainWindows() const
 {
     QMap<qint64, int> windows;
     (void)QTest::qWaitFor(
@@ -230,7 +227,7 @@ QMap<qint64, int> tst_E2eMail::waitForThunderbirdMainWindows() const
     return windows;
 }
 
-bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription, Cover cover)
+bool TestE2eMail::showsErrorReport(const QString &numberAndDescription, Cover cover)
 {
     const QString box = DesktopWindows::waitForMessageBox(*m_browser, BoxMs);
     if (box.isEmpty())
@@ -253,7 +250,7 @@ bool tst_E2eMail::showsErrorReport(const QString &numberAndDescription, Cover co
     return dismissed && shows && inFront;
 }
 
-void tst_E2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking()
+void TestE2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWorking()
 {
     // No desktop file anywhere names a mail program.
     QTemporaryDir noApplications;
@@ -273,7 +270,7 @@ void tst_E2eMail::withNoMailClientInboxShowsTheErrorReportAndTheBrowserKeepsWork
         qPrintable(failureReport()));
 }
 
-void tst_E2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
+void TestE2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
 {
     QVERIFY2(m_mail->setUpClawsMail() && m_mail->chooseClient(QStringLiteral("claws-mail.desktop")),
         qPrintable(failureReport()));
@@ -305,7 +302,7 @@ void tst_E2eMail::clawsMailShowsInboxAndOutboxInItsRunningInstance()
     QVERIFY(m_browser->isRunning());
 }
 
-void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
+void TestE2eMail::clawsMailIsStartedOnceForTwoCommands()
 {
     QVERIFY2(m_mail->setUpClawsMail() && m_mail->chooseClient(QStringLiteral("claws-mail.desktop")),
         qPrintable(failureReport()));
@@ -333,7 +330,7 @@ void tst_E2eMail::clawsMailIsStartedOnceForTwoCommands()
     QVERIFY(!m_browser->processTree().contains(m_mail->processesOf(QStringLiteral("claws-mail")).value(0)));
 }
 
-void tst_E2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
+void TestE2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
 {
     QVERIFY2(m_mail->chooseClient(QStringLiteral("claws-mail.desktop")), qPrintable(failureReport()));
     QVERIFY2(startBrowser(), qPrintable(failureReport()));
@@ -354,7 +351,7 @@ void tst_E2eMail::clawsMailNeverSetUpIsReportedWhileItsSetupWindowIsOpen()
                  .isEmpty());
 }
 
-void tst_E2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
+void TestE2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
 {
     QVERIFY2(m_mail->startSessionBusForEvolution(), qPrintable(failureReport()));
     QVERIFY2(
@@ -384,7 +381,7 @@ void tst_E2eMail::evolutionShowsAllThreeFoldersOnItsOwnSessionBus()
     QCOMPARE(m_mail->processesOf(QStringLiteral("evolution")).size(), 1);
 }
 
-void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
+void TestE2eMail::thunderbirdColdStartShowsOneMainWindow()
 {
     QVERIFY2(m_mail->setUpThunderbird() && m_mail->chooseClient(QStringLiteral("thunderbird.desktop"))
             && m_mail->startSessionBus(),
@@ -410,7 +407,7 @@ void tst_E2eMail::thunderbirdColdStartShowsOneMainWindow()
     QVERIFY(DesktopWindows::waitForMessageBox(*m_browser, 0).isEmpty());
 }
 
-void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill()
+void TestE2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill()
 {
     QVERIFY2(m_mail->setUpThunderbird() && m_mail->chooseClient(QStringLiteral("thunderbird.desktop"))
             && m_mail->startSessionBus(),
@@ -443,7 +440,7 @@ void tst_E2eMail::thunderbirdStaleLockWithAReusedProcessIdLeadsToAStartNotAKill(
     otherProgram.waitForFinished();
 }
 
-void tst_E2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning()
+void TestE2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning()
 {
     QVERIFY2(startBrowserWithAClientThatNeverAnswers(), qPrintable(failureReport()));
 
@@ -471,7 +468,7 @@ void tst_E2eMail::waitForAClientThatNeverAnswersCanBeCancelledAndLeavesItRunning
         qPrintable(failureReport()));
 }
 
-void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
+void TestE2eMail::closingTheProgramDuringTheWaitEndsIt()
 {
     QVERIFY2(startBrowserWithAClientThatNeverAnswers(), qPrintable(failureReport()));
 
@@ -494,5 +491,5 @@ void tst_E2eMail::closingTheProgramDuringTheWaitEndsIt()
     QCOMPARE(m_mail->processesOf(QStringLiteral("sleep")), client);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eMail)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eMail)
 #include "tst_e2e_mail.moc"

@@ -159,7 +159,7 @@ qint64 windowProcessId(const QString &window)
 
 } // namespace
 
-class tst_E2eMonkey : public QObject
+class TestE2eMonkey : public QObject
 {
     Q_OBJECT
 
@@ -214,7 +214,7 @@ private:
     bool m_verbose = qEnvironmentVariableIntValue("MONKEY_VERBOSE") > 0;
 };
 
-void tst_E2eMonkey::initTestCase()
+void TestE2eMonkey::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
@@ -232,7 +232,7 @@ void tst_E2eMonkey::initTestCase()
     qInfo("monkey seed %u (MONKEY_SEED=%u repeats this run)", m_seed, m_seed);
 }
 
-void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
+void TestE2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
 {
     const int seconds = environmentNumber("MONKEY_SECONDS", kDefaultSeconds);
     const int stallMs = environmentNumber("MONKEY_STALL_MS", kDefaultStallMs);
@@ -285,7 +285,7 @@ void tst_E2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
         qPrintable(report(QStringLiteral("a sanitizer reported at the end:\n") + lastReport)));
 }
 
-int tst_E2eMonkey::pickWeighted(const QList<int> &weights)
+int TestE2eMonkey::pickWeighted(const QList<int> &weights)
 {
     int total = 0;
     for (const int weight : weights)
@@ -299,7 +299,7 @@ int tst_E2eMonkey::pickWeighted(const QList<int> &weights)
     return int(weights.size()) - 1;
 }
 
-void tst_E2eMonkey::step()
+void TestE2eMonkey::step()
 {
     // What the frame's caption says, for the report.
     m_caption = m_browser->windowTitle().remove(QStringLiteral("Tarnwick Web Browser 1.00"));
@@ -348,7 +348,7 @@ void tst_E2eMonkey::step()
         QStringLiteral("into the frame, as the keyboard was with window %1").arg(focus));
 }
 
-void tst_E2eMonkey::actInFrame()
+void TestE2eMonkey::actInFrame()
 {
     static const QStringList keys = {QStringLiteral("Escape"), QStringLiteral("Escape"),
         QStringLiteral("Tab"), QStringLiteral("shift+Tab"), QStringLiteral("F3"), QStringLiteral("shift+F3"),
@@ -451,7 +451,7 @@ void tst_E2eMonkey::actInFrame()
     }
 }
 
-void tst_E2eMonkey::chooseMenuItem()
+void TestE2eMonkey::chooseMenuItem()
 {
     // Every item of these menus but those that end the window (Go > Exit), print (Copy > Print desktop,
     // Links > Print HTML doc) or start a mail client (the Mail menu); an Escape now and then instead.
@@ -483,7 +483,7 @@ void tst_E2eMonkey::chooseMenuItem()
     }
 }
 
-void tst_E2eMonkey::actInDialog(const QString &dialog)
+void TestE2eMonkey::actInDialog(const QString &dialog)
 {
     const QString title = BrowserProcess::windowTitleOf(dialog);
     // Escape and Return both stay on a page that asks before it is left: the person leaves now and then.
@@ -500,7 +500,7 @@ void tst_E2eMonkey::actInDialog(const QString &dialog)
     m_browser->keyWhereTheFocusIs(key);
 }
 
-void tst_E2eMonkey::actInPopup(const QString &popup)
+void TestE2eMonkey::actInPopup(const QString &popup)
 {
     const QString title = BrowserProcess::windowTitleOf(popup);
     switch (pickWeighted({30, 25, 25, 20})) {
@@ -529,7 +529,7 @@ void tst_E2eMonkey::actInPopup(const QString &popup)
     }
 }
 
-void tst_E2eMonkey::clickInside(const QRect &place, const QString &what)
+void TestE2eMonkey::clickInside(const QRect &place, const QString &what)
 {
     if (place.width() <= 0 || place.height() <= 0) {
         note(QStringLiteral("finds no place for a click on %1").arg(what));
@@ -542,7 +542,7 @@ void tst_E2eMonkey::clickInside(const QRect &place, const QString &what)
     BrowserProcess::clickOnScreen(point, frame.bottomRight() - QPoint(2, 2));
 }
 
-void tst_E2eMonkey::note(const QString &what)
+void TestE2eMonkey::note(const QString &what)
 {
     m_events.push_back({m_run.elapsed(), QStringLiteral("%1 (at \"%2\")").arg(what, m_caption)});
     if (m_verbose)
@@ -551,7 +551,7 @@ void tst_E2eMonkey::note(const QString &what)
         m_events.pop_front();
 }
 
-std::optional<QString> tst_E2eMonkey::problem() const
+std::optional<QString> TestE2eMonkey::problem() const
 {
     // A sanitizer ends the program after its report: the report tells more than the end.
     if (const QString report = sanitizerReport(m_browser->standardError()); !report.isEmpty())
@@ -574,7 +574,7 @@ std::optional<QString> tst_E2eMonkey::problem() const
     return std::nullopt;
 }
 
-QString tst_E2eMonkey::report(const QString &why) const
+QString TestE2eMonkey::report(const QString &why) const
 {
     QString text = QStringLiteral("monkey seed %1: %2; the last events (seconds into the run):\n")
                        .arg(m_seed)
@@ -584,7 +584,7 @@ QString tst_E2eMonkey::report(const QString &why) const
     return text + QStringLiteral("repeat with MONKEY_SEED=%1; ").arg(m_seed) + m_browser->describe();
 }
 
-bool tst_E2eMonkey::closeProgram()
+bool TestE2eMonkey::closeProgram()
 {
     bool closeAsked = false;
     return QTest::qWaitFor(
@@ -616,5 +616,5 @@ bool tst_E2eMonkey::closeProgram()
         kClosingMs);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eMonkey)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eMonkey)
 #include "tst_e2e_monkey.moc"

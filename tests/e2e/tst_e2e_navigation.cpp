@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QImage>
@@ -8,7 +9,7 @@
 
 // The toolbar and Go menu commands of the built program against the local server, Esc where nothing loads,
 // and the Options menu's toolbar and status bar switches as they look on screen.
-class tst_E2eNavigation : public QObject
+class TestE2eNavigation : public QObject
 {
     Q_OBJECT
 
@@ -86,13 +87,13 @@ constexpr double kUnchangedShare = 0.005;
 
 } // namespace
 
-void tst_E2eNavigation::initTestCase()
+void TestE2eNavigation::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eNavigation::init()
+void TestE2eNavigation::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -101,52 +102,44 @@ void tst_E2eNavigation::init()
         qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
 }
 
-void tst_E2eNavigation::cleanup()
+void TestE2eNavigation::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed()) {
-        QString name = QStringLiteral("e2e_navigation_%1").arg(QLatin1String(QTest::currentTestFunction()));
-        if (const char *row = QTest::currentDataTag())
-            name += QLatin1Char('_') + QLatin1String(row);
-        m_browser->screenshot(name + QStringLiteral("_failed"));
-    }
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-bool tst_E2eNavigation::run(const GoCommand &command, Via via)
+bool TestE2eNavigation::run(const GoCommand &command, Via via)
 {
     if (via == Via::Toolbar)
         return m_browser->clickToolbarButton(QLatin1String(command.toolTip));
     return m_browser->chooseMenuItem(QStringLiteral("alt+g"), QLatin1String(command.mnemonic));
 }
 
-bool tst_E2eNavigation::enterAddressOfPage(const QString &name)
+bool TestE2eNavigation::enterAddressOfPage(const QString &name)
 {
     return m_browser->enterAddress(m_server->url(QStringLiteral("/page/") + name).toString())
         && m_browser->waitForWindowTitle(titleWith(name));
 }
 
-int tst_E2eNavigation::requestsFor(const QString &path) const
+int TestE2eNavigation::requestsFor(const QString &path) const
 {
     return int(m_server->requestedPaths().count(path));
 }
 
-bool tst_E2eNavigation::waitForAnotherRequest(const QString &path, int countBefore)
+bool TestE2eNavigation::waitForAnotherRequest(const QString &path, int countBefore)
 {
     return QTest::qWaitFor([&] { return requestsFor(path) > countBefore; }, BrowserProcess::kPageMs);
 }
 
-QImage tst_E2eNavigation::screenshot(const QString &name)
+QImage TestE2eNavigation::screenshot(const QString &name)
 {
     return QImage(m_browser->screenshot(QStringLiteral("e2e_navigation_") + name));
 }
 
-tst_E2eNavigation::Band tst_E2eNavigation::bandOnScreen(const QString &objectName)
+TestE2eNavigation::Band TestE2eNavigation::bandOnScreen(const QString &objectName)
 {
     const QPoint window = m_browser->windowGeometry().topLeft();
     return {m_browser->widgetRect(objectName).translated(window),
@@ -155,7 +148,7 @@ tst_E2eNavigation::Band tst_E2eNavigation::bandOnScreen(const QString &objectNam
 
 // Takes screenshots until the band has changed from the reference (or looks like it again), as the window
 // repaints.
-bool tst_E2eNavigation::waitForBand(
+bool TestE2eNavigation::waitForBand(
     const QString &name, const QImage &reference, const Band &band, bool changed, double &share)
 {
     return QTest::qWaitFor(
@@ -166,14 +159,14 @@ bool tst_E2eNavigation::waitForBand(
         kRepaintMs);
 }
 
-void tst_E2eNavigation::backForwardAndHome_data()
+void TestE2eNavigation::backForwardAndHome_data()
 {
     QTest::addColumn<Via>("via");
     QTest::newRow("toolbar") << Via::Toolbar;
     QTest::newRow("go_menu") << Via::GoMenu;
 }
 
-void tst_E2eNavigation::backForwardAndHome()
+void TestE2eNavigation::backForwardAndHome()
 {
     QFETCH(Via, via);
     QVERIFY2(enterAddressOfPage(QStringLiteral("one")), qPrintable(m_browser->describe()));
@@ -198,12 +191,12 @@ void tst_E2eNavigation::backForwardAndHome()
     QVERIFY(waitForAnotherRequest(QStringLiteral("/page/home"), homeBefore));
 }
 
-void tst_E2eNavigation::stopWhileAPageIsHeldBack_data()
+void TestE2eNavigation::stopWhileAPageIsHeldBack_data()
 {
     backForwardAndHome_data();
 }
 
-void tst_E2eNavigation::stopWhileAPageIsHeldBack()
+void TestE2eNavigation::stopWhileAPageIsHeldBack()
 {
     QFETCH(Via, via);
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/slow")).toString()));
@@ -220,7 +213,7 @@ void tst_E2eNavigation::stopWhileAPageIsHeldBack()
     m_server->releaseSlow();
 }
 
-bool tst_E2eNavigation::escapeUntilTheTitleIs(const QString &title)
+bool TestE2eNavigation::escapeUntilTheTitleIs(const QString &title)
 {
     constexpr int kOnePressMs = 2000;
     return QTest::qWaitFor(
@@ -233,7 +226,7 @@ bool tst_E2eNavigation::escapeUntilTheTitleIs(const QString &title)
         && m_browser->isRunning();
 }
 
-void tst_E2eNavigation::escInAPageReachesThePageAndLeavesTheWindowKeysWorking()
+void TestE2eNavigation::escInAPageReachesThePageAndLeavesTheWindowKeysWorking()
 {
     m_server->setPage(QStringLiteral("/escape"),
         "<html><head><title>waiting for Esc</title></head><body><h1>Press Esc</h1><script>"
@@ -253,7 +246,7 @@ void tst_E2eNavigation::escInAPageReachesThePageAndLeavesTheWindowKeysWorking()
         m_browser->waitForWindowTitle(titleWith(QStringLiteral("home"))), qPrintable(m_browser->describe()));
 }
 
-void tst_E2eNavigation::escInTheAddressBoxKeepsTheDraft()
+void TestE2eNavigation::escInTheAddressBoxKeepsTheDraft()
 {
     QVERIFY(m_browser->clickWidget(QStringLiteral("cboAddress")));
     QVERIFY(m_browser->key(QStringLiteral("ctrl+a")));
@@ -267,7 +260,7 @@ void tst_E2eNavigation::escInTheAddressBoxKeepsTheDraft()
     QVERIFY(m_browser->isRunning());
 }
 
-void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar_data()
+void TestE2eNavigation::optionsSwitchHidesAndShowsItsBar_data()
 {
     QTest::addColumn<QString>("itemKey");
     QTest::addColumn<QString>("bar");
@@ -275,7 +268,7 @@ void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar_data()
     QTest::newRow("statusbar") << QStringLiteral("s") << QStringLiteral("StatusBar1");
 }
 
-void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar()
+void TestE2eNavigation::optionsSwitchHidesAndShowsItsBar()
 {
     QFETCH(QString, itemKey);
     QFETCH(QString, bar);
@@ -295,5 +288,5 @@ void tst_E2eNavigation::optionsSwitchHidesAndShowsItsBar()
         qPrintable(QStringLiteral("the bar did not come back: %1 of its pixels differ").arg(share)));
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eNavigation)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eNavigation)
 #include "tst_e2e_navigation.moc"

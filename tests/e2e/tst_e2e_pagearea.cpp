@@ -2,6 +2,7 @@
 // to a bar the page keeps at its bottom edge, whatever bars and rows the window shows.
 
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -73,7 +74,7 @@ PageOnScreen measure(const QImage &screen, const QRect &window)
 
 } // namespace
 
-class tst_E2ePageArea : public QObject
+class TestE2ePageArea : public QObject
 {
     Q_OBJECT
 
@@ -97,13 +98,13 @@ private:
     QRect m_screen;
 };
 
-void tst_E2ePageArea::initTestCase()
+void TestE2ePageArea::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2ePageArea::init()
+void TestE2ePageArea::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -114,22 +115,18 @@ void tst_E2ePageArea::init()
     m_screen = QGuiApplication::primaryScreen()->geometry();
 }
 
-void tst_E2ePageArea::cleanup()
+void TestE2ePageArea::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(QStringLiteral("e2e_pagearea_%1_failed").arg(QTest::currentTestFunction()));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
 // The screen as it is now, kept among the artifacts under the state's name when it has one. Taken here rather
 // than with BrowserProcess::screenshot, which waits for a screen without the text cursor's blinking.
-PageOnScreen tst_E2ePageArea::look(const QString &state) const
+PageOnScreen TestE2ePageArea::look(const QString &state) const
 {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (!state.isEmpty() && QDir().mkpath(QStringLiteral(TARNWICK_ARTIFACTS_DIR)))
@@ -137,7 +134,7 @@ PageOnScreen tst_E2ePageArea::look(const QString &state) const
     return measure(screen, m_browser->windowGeometry());
 }
 
-PageOnScreen tst_E2ePageArea::waitForTheNextState(const QString &state, const PageOnScreen &before) const
+PageOnScreen TestE2ePageArea::waitForTheNextState(const QString &state, const PageOnScreen &before) const
 {
     // The engine draws the page at its new size a few frames after the view has moved, so what shows on the
     // way there is not what the user is left with: the wait ends at the whole bar, elsewhere than before.
@@ -152,12 +149,12 @@ PageOnScreen tst_E2ePageArea::waitForTheNextState(const QString &state, const Pa
     return now;
 }
 
-bool tst_E2ePageArea::frameIsOnTheScreen() const
+bool TestE2ePageArea::frameIsOnTheScreen() const
 {
     return m_screen.contains(m_browser->frameGeometry());
 }
 
-void tst_E2ePageArea::theTitleBarIsOnTheScreen()
+void TestE2ePageArea::theTitleBarIsOnTheScreen()
 {
     const QRect frame = m_browser->frameGeometry();
     const QRect window = m_browser->windowGeometry();
@@ -176,7 +173,7 @@ void tst_E2ePageArea::theTitleBarIsOnTheScreen()
     QVERIFY(m_browser->frameGeometry().top() < m_browser->windowGeometry().top());
 }
 
-void tst_E2ePageArea::thePagesBottomBarShowsWholeInEveryState()
+void TestE2ePageArea::thePagesBottomBarShowsWholeInEveryState()
 {
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/bars")).toString()));
     QVERIFY2(m_browser->waitForWindowTitle(BrowserProcess::frameTitleWith(QStringLiteral("bottom bar"))),
@@ -216,5 +213,5 @@ void tst_E2ePageArea::thePagesBottomBarShowsWholeInEveryState()
     QVERIFY(next("maximised again"));
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2ePageArea)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2ePageArea)
 #include "tst_e2e_pagearea.moc"

@@ -1,4 +1,5 @@
 #include "browserprocess.h"
+#include "finishtest.h"
 #include "testserver.h"
 
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 
 // The built program started as a user starts it: its home page, its keys from the first moment, an address
 // typed into the address box, an unreachable host, and the way out through the frame's File menu.
-class tst_E2eStartup : public QObject
+class TestE2eStartup : public QObject
 {
     Q_OBJECT
 
@@ -46,39 +47,34 @@ QString titleWith(const QString &caption)
 
 } // namespace
 
-void tst_E2eStartup::initTestCase()
+void TestE2eStartup::initTestCase()
 {
     if (!BrowserProcess::hasDisplay())
         QSKIP("needs an X display; scripts/run-tests provides one");
 }
 
-void tst_E2eStartup::init()
+void TestE2eStartup::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     m_browser = std::make_unique<BrowserProcess>();
 }
 
-bool tst_E2eStartup::startAtHome()
+bool TestE2eStartup::startAtHome()
 {
     return m_browser->startAtHome(*m_server);
 }
 
-void tst_E2eStartup::cleanup()
+void TestE2eStartup::cleanup()
 {
     if (!m_browser)
         return;
-    if (QTest::currentTestFailed())
-        m_browser->screenshot(
-            QStringLiteral("e2e_startup_%1_failed").arg(QLatin1String(QTest::currentTestFunction())));
-    const bool crashed = m_browser->crashed();
-    const QString description = m_browser->describe();
+    finishTest(*m_browser);
     m_browser.reset();
     m_server.reset();
-    QVERIFY2(!crashed, qPrintable(QStringLiteral("the program crashed: ") + description));
 }
 
-void tst_E2eStartup::showsTheHomePageOfTheEngineSettings()
+void TestE2eStartup::showsTheHomePageOfTheEngineSettings()
 {
     QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     QCOMPARE(m_server->requestedPaths().value(0), QStringLiteral("/page/home"));
@@ -90,14 +86,14 @@ void tst_E2eStartup::showsTheHomePageOfTheEngineSettings()
     QCOMPARE(favorites.size(), 0);
 }
 
-void tst_E2eStartup::keysWorkFromTheStartWithoutAClick_data()
+void TestE2eStartup::keysWorkFromTheStartWithoutAClick_data()
 {
     QTest::addColumn<bool>("builtInStartPage");
     QTest::newRow("built-in start page") << true;
     QTest::newRow("http home page") << false;
 }
 
-void tst_E2eStartup::keysWorkFromTheStartWithoutAClick()
+void TestE2eStartup::keysWorkFromTheStartWithoutAClick()
 {
     QFETCH(bool, builtInStartPage);
     // The built-in page is titled "Tarnwick — Start"; the caption shows its address until the title comes.
@@ -124,7 +120,7 @@ void tst_E2eStartup::keysWorkFromTheStartWithoutAClick()
         m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
 }
 
-void tst_E2eStartup::typedAddressIsFetchedOnEnter()
+void TestE2eStartup::typedAddressIsFetchedOnEnter()
 {
     QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/typed")).toString()));
@@ -136,7 +132,7 @@ void tst_E2eStartup::typedAddressIsFetchedOnEnter()
     m_browser->screenshot(QStringLiteral("e2e_startup_typed"));
 }
 
-void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage_data()
+void TestE2eStartup::unreachableHostShowsTheEnginesErrorPage_data()
 {
     QTest::addColumn<QString>("address");
     // Port 1 is one the engine refuses to contact at all; a port nobody listens on refuses the connection.
@@ -148,7 +144,7 @@ void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage_data()
     QTest::newRow("closed_port") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort);
 }
 
-void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage()
+void TestE2eStartup::unreachableHostShowsTheEnginesErrorPage()
 {
     QFETCH(QString, address);
     QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
@@ -162,7 +158,7 @@ void tst_E2eStartup::unreachableHostShowsTheEnginesErrorPage()
     QVERIFY(m_browser->isRunning());
 }
 
-void tst_E2eStartup::frameExitEndsTheProgramWithCodeZero()
+void TestE2eStartup::frameExitEndsTheProgramWithCodeZero()
 {
     QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     // Go > Exit closes only the browser window; the frame stays with its own File menu.
@@ -177,5 +173,5 @@ void tst_E2eStartup::frameExitEndsTheProgramWithCodeZero()
     QCOMPARE(m_browser->exitCode(), 0);
 }
 
-TARNWICK_PROGRAM_TEST_MAIN(tst_E2eStartup)
+TARNWICK_PROGRAM_TEST_MAIN(TestE2eStartup)
 #include "tst_e2e_startup.moc"

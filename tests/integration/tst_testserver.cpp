@@ -14,7 +14,7 @@ namespace {
 constexpr int kTimeoutMs = 10000;
 }
 
-class tst_TestServer : public QObject
+class TestTestServer : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
-void tst_TestServer::init()
+void TestTestServer::init()
 {
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
@@ -52,26 +52,26 @@ void tst_TestServer::init()
     m_network->setProxy(QNetworkProxy::NoProxy);
 }
 
-void tst_TestServer::cleanup()
+void TestTestServer::cleanup()
 {
     m_network.reset();
     m_server.reset();
 }
 
-QNetworkReply *tst_TestServer::get(const QString &pathAndQuery)
+QNetworkReply *TestTestServer::get(const QString &pathAndQuery)
 {
     QNetworkReply *reply = m_network->get(QNetworkRequest(m_server->url(pathAndQuery)));
     reply->setParent(m_network.get());
     return reply;
 }
 
-bool tst_TestServer::waitFinished(QNetworkReply *reply)
+bool TestTestServer::waitFinished(QNetworkReply *reply)
 {
     QSignalSpy finished(reply, &QNetworkReply::finished);
     return reply->isFinished() || finished.wait(kTimeoutMs);
 }
 
-void tst_TestServer::answersEachRoute_data()
+void TestTestServer::answersEachRoute_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("status");
@@ -104,7 +104,7 @@ void tst_TestServer::answersEachRoute_data()
         << "/status/100" << 404 << html << QByteArray() << QByteArrayList {"<title>Not found</title>"};
 }
 
-void tst_TestServer::answersEachRoute()
+void TestTestServer::answersEachRoute()
 {
     QFETCH(QString, path);
     QFETCH(int, status);
@@ -125,7 +125,7 @@ void tst_TestServer::answersEachRoute()
     QCOMPARE(m_server->requestedPaths(), QStringList {path});
 }
 
-void tst_TestServer::linksPageHasExactlyTheLinksAskedFor_data()
+void TestTestServer::linksPageHasExactlyTheLinksAskedFor_data()
 {
     QTest::addColumn<int>("count");
     QTest::newRow("none") << 0;
@@ -133,7 +133,7 @@ void tst_TestServer::linksPageHasExactlyTheLinksAskedFor_data()
     QTest::newRow("150") << 150;
 }
 
-void tst_TestServer::linksPageHasExactlyTheLinksAskedFor()
+void TestTestServer::linksPageHasExactlyTheLinksAskedFor()
 {
     QFETCH(int, count);
 
@@ -150,7 +150,7 @@ void tst_TestServer::linksPageHasExactlyTheLinksAskedFor()
     }
 }
 
-void tst_TestServer::logsEveryRequestWithItsQueryInArrivalOrder()
+void TestTestServer::logsEveryRequestWithItsQueryInArrivalOrder()
 {
     QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
     const QStringList paths {"/page/one", "/text/two?lang=en&x=1", "/nothing"};
@@ -168,7 +168,7 @@ void tst_TestServer::logsEveryRequestWithItsQueryInArrivalOrder()
     QVERIFY(!m_server->waitForRequest("/page/two", 50));
 }
 
-void tst_TestServer::holdsSlowUntilReleasedWhileServingOthers()
+void TestTestServer::holdsSlowUntilReleasedWhileServingOthers()
 {
     QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
     QNetworkReply *slow = get("/slow");
@@ -188,7 +188,7 @@ void tst_TestServer::holdsSlowUntilReleasedWhileServingOthers()
     QVERIFY(slow->readAll().contains("<title>Slow</title>"));
 }
 
-void tst_TestServer::survivesAClientThatGivesUpOnSlow()
+void TestTestServer::survivesAClientThatGivesUpOnSlow()
 {
     QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
     QNetworkReply *slow = get("/slow");
@@ -205,7 +205,7 @@ void tst_TestServer::survivesAClientThatGivesUpOnSlow()
     QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/after", "/page/later"}));
 }
 
-bool tst_TestServer::connectRaw(QTcpSocket &socket)
+bool TestTestServer::connectRaw(QTcpSocket &socket)
 {
     socket.connectToHost(QHostAddress::LocalHost, m_server->port());
     return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kTimeoutMs);
@@ -213,7 +213,7 @@ bool tst_TestServer::connectRaw(QTcpSocket &socket)
 
 // Splits what arrives into whole responses (headers and a Content-Length body) until `count` have come, or
 // the server closes the connection, or the time is up.
-QList<QByteArray> tst_TestServer::readResponses(QTcpSocket &socket, int count)
+QList<QByteArray> TestTestServer::readResponses(QTcpSocket &socket, int count)
 {
     QByteArray received;
     QList<QByteArray> responses;
@@ -241,7 +241,7 @@ QList<QByteArray> tst_TestServer::readResponses(QTcpSocket &socket, int count)
     return responses;
 }
 
-void tst_TestServer::speaksHttpOverOneConnection_data()
+void TestTestServer::speaksHttpOverOneConnection_data()
 {
     QTest::addColumn<QByteArrayList>("sent"); // written one after the other
     QTest::addColumn<QByteArrayList>("statusLines");
@@ -275,7 +275,7 @@ void tst_TestServer::speaksHttpOverOneConnection_data()
         << true;
 }
 
-void tst_TestServer::speaksHttpOverOneConnection()
+void TestTestServer::speaksHttpOverOneConnection()
 {
     QFETCH(QByteArrayList, sent);
     QFETCH(QByteArrayList, statusLines);
@@ -304,7 +304,7 @@ void tst_TestServer::speaksHttpOverOneConnection()
         QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
 }
 
-void tst_TestServer::aRequestBehindAHeldOneWaitsForIt()
+void TestTestServer::aRequestBehindAHeldOneWaitsForIt()
 {
     QTcpSocket socket;
     QVERIFY(connectRaw(socket));
@@ -322,5 +322,5 @@ void tst_TestServer::aRequestBehindAHeldOneWaitsForIt()
     QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/other", "/page/behind"}));
 }
 
-QTEST_GUILESS_MAIN(tst_TestServer)
+QTEST_GUILESS_MAIN(TestTestServer)
 #include "tst_testserver.moc"

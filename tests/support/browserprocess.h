@@ -12,15 +12,15 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class ControlLocator;
+class TestServer;
 
 // The built program as a person meets it, for the end-to-end tests and the benchmarks. The binary is copied
 // into a temporary directory, so its favourites file lands there; it runs with a temporary home holding its
 // own XDG directories and engine settings, on the current X display, and is driven with xdotool. Destroying
 // this object kills the program together with all its engine processes.
-class TestServer;
-
 class BrowserProcess
 {
 public:
@@ -138,11 +138,9 @@ public:
 
     // The program and every process it started, found through /proc.
     QList<qint64> processTree() const;
-    // The resident memory of the whole process tree, in KiB.
-    qint64 residentMemoryKiB() const;
 
     // As chooseMenuItem, for an item that opens a window of its own (a dialog): does not wait for the menu to
-    // close, since the new window would count as the menu.
+    // close, so that the test can turn to the new window at once.
     bool chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey);
     // Another window of the program (a dialog, a message box) whose title matches the regular expression
     // `title` and whose id is not in `known`; its id, or an empty text when none shows in time.
@@ -162,10 +160,16 @@ public:
     static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
 
 private:
+    static constexpr int kToolMs = 10000;
+    static inline const QString kXdotool = QStringLiteral("xdotool");
+    // Runs a helper tool to its end and answers what it printed, or nothing when it failed.
+    static std::optional<QString> runTool(const QString &program, const QStringList &arguments);
+
     // Where the program started is: the built one, or its copy.
     QString programPath() const;
     bool prepareDirectories(const QUrl &homePage, const QUrl &searchPage);
     bool focusWindow();
+    bool hasKeyboard() const;
     bool openMenu(const QString &menuKey);
     bool hasMenuOpen() const;
     // Keeps `what` as errorString() and answers false.

@@ -10,7 +10,7 @@
 // The desktop mail client behind the automation objects, on a machine in memory: which client is the
 // desktop's, attaching to it or starting it, how each client is asked for its folders, and every failure on
 // the way. The real machine's waits, processes and sockets are tried in tst_desktopmailmachine.
-class tst_DesktopMail : public QObject
+class TestDesktopMail : public QObject
 {
     Q_OBJECT
 
@@ -136,7 +136,7 @@ QStringList started(const FakeMailMachine &machine)
 
 } // namespace
 
-void tst_DesktopMail::desktopWithoutAKnownClientIsReported_data()
+void TestDesktopMail::desktopWithoutAKnownClientIsReported_data()
 {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<int>("exitCode");
@@ -158,7 +158,7 @@ void tst_DesktopMail::desktopWithoutAKnownClientIsReported_data()
            "(from xdg-utils) is not installed";
 }
 
-void tst_DesktopMail::desktopWithoutAKnownClientIsReported()
+void TestDesktopMail::desktopWithoutAKnownClientIsReported()
 {
     QFETCH(QByteArray, output);
     QFETCH(int, exitCode);
@@ -177,7 +177,7 @@ void tst_DesktopMail::desktopWithoutAKnownClientIsReported()
     QCOMPARE(started(machine), QStringList());
 }
 
-void tst_DesktopMail::desktopIsAskedForItsClientAgainOnlyWhenItsChoiceMayHaveChanged_data()
+void TestDesktopMail::desktopIsAskedForItsClientAgainOnlyWhenItsChoiceMayHaveChanged_data()
 {
     QTest::addColumn<QString>("changedPath");
 
@@ -187,7 +187,7 @@ void tst_DesktopMail::desktopIsAskedForItsClientAgainOnlyWhenItsChoiceMayHaveCha
     QTest::newRow("the applications' cache") << "/usr/local/share/applications/mimeinfo.cache";
 }
 
-void tst_DesktopMail::desktopIsAskedForItsClientAgainOnlyWhenItsChoiceMayHaveChanged()
+void TestDesktopMail::desktopIsAskedForItsClientAgainOnlyWhenItsChoiceMayHaveChanged()
 {
     QFETCH(QString, changedPath);
     FakeMailMachine machine;
@@ -206,7 +206,7 @@ void tst_DesktopMail::desktopIsAskedForItsClientAgainOnlyWhenItsChoiceMayHaveCha
         "bus org.gnome.Evolution /org/gnome/Evolution handle-uris folder://local/Inbox [5000]");
 }
 
-void tst_DesktopMail::runningClientIsAttachedToAndNoOtherStarted_data()
+void TestDesktopMail::runningClientIsAttachedToAndNoOtherStarted_data()
 {
     QTest::addColumn<QString>("client");
     QTest::newRow("Claws Mail") << "Claws Mail";
@@ -214,7 +214,7 @@ void tst_DesktopMail::runningClientIsAttachedToAndNoOtherStarted_data()
     QTest::newRow("Thunderbird") << "Thunderbird";
 }
 
-void tst_DesktopMail::runningClientIsAttachedToAndNoOtherStarted()
+void TestDesktopMail::runningClientIsAttachedToAndNoOtherStarted()
 {
     QFETCH(QString, client);
     FakeMailMachine machine;
@@ -235,7 +235,7 @@ void tst_DesktopMail::runningClientIsAttachedToAndNoOtherStarted()
     QCOMPARE(failureOf([&] { stoppedMail.GetObject(ClassName); }), "429: " + client + " is not running");
 }
 
-void tst_DesktopMail::clientIsFoundWhereItKeepsItsState_data()
+void TestDesktopMail::clientIsFoundWhereItKeepsItsState_data()
 {
     QTest::addColumn<QString>("client");
     QTest::addColumn<QStringList>("variables");
@@ -267,7 +267,7 @@ void tst_DesktopMail::clientIsFoundWhereItKeepsItsState_data()
         << "/data/mail/profile/lock";
 }
 
-void tst_DesktopMail::clientIsFoundWhereItKeepsItsState()
+void TestDesktopMail::clientIsFoundWhereItKeepsItsState()
 {
     QFETCH(QString, client);
     QFETCH(QStringList, variables);
@@ -286,7 +286,7 @@ void tst_DesktopMail::clientIsFoundWhereItKeepsItsState()
     QCOMPARE(failureOf([&] { mail.GetObject(ClassName); }), QString());
 }
 
-void tst_DesktopMail::clientIsStartedOnItsOwnAndWaitedForUntilReady_data()
+void TestDesktopMail::clientIsStartedOnItsOwnAndWaitedForUntilReady_data()
 {
     QTest::addColumn<QString>("client");
     QTest::addColumn<int>("answersAfterMs");
@@ -302,7 +302,7 @@ void tst_DesktopMail::clientIsStartedOnItsOwnAndWaitedForUntilReady_data()
            "[27000]";
 }
 
-void tst_DesktopMail::clientIsStartedOnItsOwnAndWaitedForUntilReady()
+void TestDesktopMail::clientIsStartedOnItsOwnAndWaitedForUntilReady()
 {
     QFETCH(QString, client);
     QFETCH(int, answersAfterMs);
@@ -332,7 +332,7 @@ void tst_DesktopMail::clientIsStartedOnItsOwnAndWaitedForUntilReady()
     QCOMPARE(started(machine).size(), 1);
 }
 
-void tst_DesktopMail::clientThatEndsDuringItsStartIsAFailure()
+void TestDesktopMail::clientThatEndsDuringItsStartIsAFailure()
 {
     FakeMailMachine machine;
     setUpClient(machine, QStringLiteral("Claws Mail"), false);
@@ -349,7 +349,7 @@ void tst_DesktopMail::clientThatEndsDuringItsStartIsAFailure()
     QCOMPARE(started(machine).size(), 2);
 }
 
-void tst_DesktopMail::startThatTakesTooLongFailsAndIsWaitedForNextTime()
+void TestDesktopMail::startThatTakesTooLongFailsAndIsWaitedForNextTime()
 {
     FakeMailMachine machine;
     setUpClient(machine, QStringLiteral("Claws Mail"), false);
@@ -366,7 +366,7 @@ void tst_DesktopMail::startThatTakesTooLongFailsAndIsWaitedForNextTime()
     QCOMPARE(machine.clock, DesktopMail::StartLimitMs + 2000);
 }
 
-void tst_DesktopMail::clientThatCannotBeStartedIsReported_data()
+void TestDesktopMail::clientThatCannotBeStartedIsReported_data()
 {
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("obstacle");
@@ -390,7 +390,7 @@ void tst_DesktopMail::clientThatCannotBeStartedIsReported_data()
         << "429: The wait for Claws Mail to start was cancelled; it goes on starting";
 }
 
-void tst_DesktopMail::clientThatCannotBeStartedIsReported()
+void TestDesktopMail::clientThatCannotBeStartedIsReported()
 {
     QFETCH(QString, client);
     QFETCH(QString, obstacle);
@@ -408,7 +408,7 @@ void tst_DesktopMail::clientThatCannotBeStartedIsReported()
     QCOMPARE(failureOf([&] { openFolder(mail, 6); }), failure);
 }
 
-void tst_DesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow_data()
+void TestDesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow_data()
 {
     QTest::addColumn<int>("folderType");
     QTest::addColumn<QString>("request");
@@ -417,7 +417,7 @@ void tst_DesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntil
     QTest::newRow("Contacts: its address book") << 10 << "-addressbook";
 }
 
-void tst_DesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow()
+void TestDesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntilItShowsItsWindow()
 {
     QFETCH(int, folderType);
     QFETCH(QString, request);
@@ -441,7 +441,7 @@ void tst_DesktopMail::thunderbirdIsStartedWithTheRequestAndAskedNothingMoreUntil
     QCOMPARE(started(machine).size(), 1);
 }
 
-void tst_DesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile_data()
+void TestDesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("openDirectory");
@@ -460,7 +460,7 @@ void tst_DesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProf
     QTest::newRow("the process ended") << ThunderbirdProgram << ThunderbirdProfile << false << false;
 }
 
-void tst_DesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile()
+void TestDesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProfile()
 {
     QFETCH(QString, program);
     QFETCH(QString, openDirectory);
@@ -487,7 +487,7 @@ void tst_DesktopMail::thunderbirdRunsOnlyAsALiveThunderbirdProcessHoldingItsProf
     QCOMPARE(started(machine).size(), running ? 0 : 1);
 }
 
-void tst_DesktopMail::eachClientShowsItsFoldersInItsRunningWindow_data()
+void TestDesktopMail::eachClientShowsItsFoldersInItsRunningWindow_data()
 {
     QTest::addColumn<QString>("client");
     QTest::addColumn<int>("folderType");
@@ -512,7 +512,7 @@ void tst_DesktopMail::eachClientShowsItsFoldersInItsRunningWindow_data()
         << "Thunderbird" << 10 << "run /usr/bin/thunderbird -addressbook [5000]";
 }
 
-void tst_DesktopMail::eachClientShowsItsFoldersInItsRunningWindow()
+void TestDesktopMail::eachClientShowsItsFoldersInItsRunningWindow()
 {
     QFETCH(QString, client);
     QFETCH(int, folderType);
@@ -527,7 +527,7 @@ void tst_DesktopMail::eachClientShowsItsFoldersInItsRunningWindow()
     QCOMPARE(machine.log, QStringList({XdgMimeRun, request}));
 }
 
-void tst_DesktopMail::clawsMailFoldersAreLookedUpInItsFolderList_data()
+void TestDesktopMail::clawsMailFoldersAreLookedUpInItsFolderList_data()
 {
     QTest::addColumn<QByteArray>("folderList");
     QTest::addColumn<int>("folderType");
@@ -548,7 +548,7 @@ void tst_DesktopMail::clawsMailFoldersAreLookedUpInItsFolderList_data()
     QTest::newRow("a queue further down") << accountFirst << 4 << "#mh/Local/Archive/queue";
 }
 
-void tst_DesktopMail::clawsMailFoldersAreLookedUpInItsFolderList()
+void TestDesktopMail::clawsMailFoldersAreLookedUpInItsFolderList()
 {
     QFETCH(QByteArray, folderList);
     QFETCH(int, folderType);
@@ -563,7 +563,7 @@ void tst_DesktopMail::clawsMailFoldersAreLookedUpInItsFolderList()
     QCOMPARE(machine.log.last(), "run /usr/bin/claws-mail --select " + folder + " [5000]");
 }
 
-void tst_DesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking_data()
+void TestDesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking_data()
 {
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("missing");
@@ -594,7 +594,7 @@ void tst_DesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking_
         << "" << 4 << "438: Thunderbird cannot show the Outbox: it has no command to open it";
 }
 
-void tst_DesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking()
+void TestDesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking()
 {
     QFETCH(QString, client);
     QFETCH(QString, missing);
@@ -615,7 +615,7 @@ void tst_DesktopMail::folderThatIsMissingOrCannotBeShownIsReportedWithoutAsking(
     QCOMPARE(machine.log, QStringList {XdgMimeRun});
 }
 
-void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported_data()
+void TestDesktopMail::callThatFailsOrTakesTooLongIsReported_data()
 {
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("trouble");
@@ -647,7 +647,7 @@ void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported_data()
         << "440: Evolution ended while it was showing folder://local/Inbox";
 }
 
-void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported()
+void TestDesktopMail::callThatFailsOrTakesTooLongIsReported()
 {
     QFETCH(QString, client);
     QFETCH(QString, trouble);
@@ -684,5 +684,5 @@ void tst_DesktopMail::callThatFailsOrTakesTooLongIsReported()
         QCOMPARE(machine.log, QStringList {XdgMimeRun});
 }
 
-QTEST_MAIN(tst_DesktopMail)
+QTEST_MAIN(TestDesktopMail)
 #include "tst_desktopmail.moc"

@@ -19,7 +19,7 @@
 
 // The Mail commands around a mail client in memory: the order of the calls, what the window's three mail
 // variables hold afterwards, the busy pointer and the error report box.
-class tst_MailFolders : public QObject
+class TestMailFolders : public QObject
 {
     Q_OBJECT
 
@@ -131,7 +131,7 @@ bool hasMenuOpen()
 
 } // namespace
 
-void tst_MailFolders::init()
+void TestMailFolders::init()
 {
     f = std::make_unique<BrowserFixture>();
     f->start();
@@ -141,17 +141,17 @@ void tst_MailFolders::init()
     m_pointerDuringCalls.clear();
 }
 
-void tst_MailFolders::cleanup()
+void TestMailFolders::cleanup()
 {
     f.reset();
 }
 
-void tst_MailFolders::click(const QString &key)
+void TestMailFolders::click(const QString &key)
 {
     f->controls().Buttons.item(key)->trigger();
 }
 
-void tst_MailFolders::logon(const QString &folderText)
+void TestMailFolders::logon(const QString &folderText)
 {
     ReportNotingWindow window(f->browser());
     MailFolders folders({window, f->browser()->state(), f->components.mail, f->components.pointer});
@@ -159,7 +159,7 @@ void tst_MailFolders::logon(const QString &folderText)
     QCOMPARE(window.reports, QStringList());
 }
 
-void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff_data()
+void TestMailFolders::mailCommandOpensItsFolderAndLogsOff_data()
 {
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<bool>("browserView");
@@ -173,7 +173,7 @@ void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff_data()
     QTest::newRow("Contacts in text view") << "mnuMailContacts" << false << 10;
 }
 
-void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff()
+void TestMailFolders::mailCommandOpensItsFolderAndLogsOff()
 {
     QFETCH(QString, menuItem);
     QFETCH(bool, browserView);
@@ -198,7 +198,7 @@ void tst_MailFolders::mailCommandOpensItsFolderAndLogsOff()
     QCOMPARE(f->components.pointer.value(), MousePointer::Default);
 }
 
-void tst_MailFolders::clientThatIsNotRunningIsStartedFirst()
+void TestMailFolders::clientThatIsNotRunningIsStartedFirst()
 {
     f->components.mail.running = false;
 
@@ -210,7 +210,7 @@ void tst_MailFolders::clientThatIsNotRunningIsStartedFirst()
     QVERIFY(!f->browser()->state().moOutlook);
 }
 
-void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad_data()
+void TestMailFolders::failureIsReportedAndLeavesTheObjectsItHad_data()
 {
     QTest::addColumn<QString>("failingCall");
     QTest::addColumn<QStringList>("calls");
@@ -252,7 +252,7 @@ void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad_data()
                             << "this command's";
 }
 
-void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad()
+void TestMailFolders::failureIsReportedAndLeavesTheObjectsItHad()
 {
     QFETCH(QString, failingCall);
     QFETCH(QStringList, calls);
@@ -285,7 +285,7 @@ void tst_MailFolders::failureIsReportedAndLeavesTheObjectsItHad()
     QCOMPARE(f->components.pointer.value(), MousePointer::Default);
 }
 
-void tst_MailFolders::nextCommandAfterAFailureLogsOffAndDropsTheObjects()
+void TestMailFolders::nextCommandAfterAFailureLogsOffAndDropsTheObjects()
 {
     FakeMailAutomation &mail = f->components.mail;
     mail.failingCall = QStringLiteral("Display");
@@ -303,7 +303,7 @@ void tst_MailFolders::nextCommandAfterAFailureLogsOffAndDropsTheObjects()
     QCOMPARE(f->components.messageLog.shown.size(), 1);
 }
 
-void tst_MailFolders::folderTextIsMatchedInAnyLetterCase_data()
+void TestMailFolders::folderTextIsMatchedInAnyLetterCase_data()
 {
     QTest::addColumn<QString>("folderText");
     QTest::addColumn<int>("folderType");
@@ -315,7 +315,7 @@ void tst_MailFolders::folderTextIsMatchedInAnyLetterCase_data()
     QTest::newRow("CONTACTS") << "CONTACTS" << 10;
 }
 
-void tst_MailFolders::folderTextIsMatchedInAnyLetterCase()
+void TestMailFolders::folderTextIsMatchedInAnyLetterCase()
 {
     QFETCH(QString, folderText);
     QFETCH(int, folderType);
@@ -326,7 +326,7 @@ void tst_MailFolders::folderTextIsMatchedInAnyLetterCase()
     QCOMPARE(f->browser()->state().moFolder, f->components.mail.lastFolder);
 }
 
-void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage_data()
+void TestMailFolders::otherFolderTextLogsOnAndOffWithoutAMessage_data()
 {
     QTest::addColumn<QString>("folderText");
 
@@ -336,7 +336,7 @@ void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage_data()
     QTest::newRow("the key") << "tbrInbox";
 }
 
-void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
+void TestMailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
 {
     QFETCH(QString, folderText);
     click(QStringLiteral("tbrOutbox"));
@@ -352,7 +352,7 @@ void tst_MailFolders::otherFolderTextLogsOnAndOffWithoutAMessage()
     QCOMPARE(f->components.pointer.value(), MousePointer::Default);
 }
 
-void tst_MailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput_data()
+void TestMailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput_data()
 {
     QTest::addColumn<QString>("cancelBy");
     QTest::newRow("Esc") << "Esc";
@@ -360,7 +360,7 @@ void tst_MailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput_
     QTest::newRow("closing the box") << "close";
 }
 
-void tst_MailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput()
+void TestMailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput()
 {
     QFETCH(QString, cancelBy);
     FakeMailAutomation &mail = f->components.mail;
@@ -401,14 +401,14 @@ void tst_MailFolders::waitForAClientThatHangsCanBeCancelledAndTakesNoOtherInput(
     QCOMPARE(mail.calls.mid(mail.calls.size() - 6), wholeCommand(4));
 }
 
-void tst_MailFolders::closingTheWindowEndsTheWaitAndCloses_data()
+void TestMailFolders::closingTheWindowEndsTheWaitAndCloses_data()
 {
     QTest::addColumn<bool>("wholeProgram");
     QTest::newRow("the browser window") << false;
     QTest::newRow("the frame, and with it the program") << true;
 }
 
-void tst_MailFolders::closingTheWindowEndsTheWaitAndCloses()
+void TestMailFolders::closingTheWindowEndsTheWaitAndCloses()
 {
     QFETCH(bool, wholeProgram);
     FakeMailAutomation &mail = f->components.mail;
@@ -434,5 +434,5 @@ void tst_MailFolders::closingTheWindowEndsTheWaitAndCloses()
     QCOMPARE(f->frame->isVisible(), !wholeProgram);
 }
 
-QTEST_MAIN(tst_MailFolders)
+QTEST_MAIN(TestMailFolders)
 #include "tst_mailfolders.moc"
