@@ -30,12 +30,12 @@
 
 namespace {
 
-constexpr int kDefaultRuns = 15;
-constexpr int kMinimumRuns = 5;
-constexpr int kWarmUpRuns = 2;
-constexpr int kPageMs = 30000;
-const char *const kScreenVariable = "TARNWICK_BENCH_SCREEN";
-const char *const kScreen = "1920x1080x24";
+constexpr int DefaultRuns = 15;
+constexpr int MinimumRuns = 5;
+constexpr int WarmUpRuns = 2;
+constexpr int PageMs = 30000;
+const char *const ScreenVariable = "TARNWICK_BENCH_SCREEN";
+const char *const Screen = "1920x1080x24";
 
 // The real components, but a save dialog that answers at once and messages that are only recorded.
 class BenchFactory : public QtComponentFactory
@@ -61,10 +61,10 @@ double median(std::vector<double> values)
 // Runs this program again on its own virtual display of the measured size.
 int rerunOnVirtualScreen(char *argv[])
 {
-    qputenv(kScreenVariable, kScreen);
+    qputenv(ScreenVariable, Screen);
     std::vector<char *> arguments
         = {const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), const_cast<char *>("-s"), nullptr};
-    static std::string server = std::string("-screen 0 ") + kScreen;
+    static std::string server = std::string("-screen 0 ") + Screen;
     arguments[3] = server.data();
     for (char **argument = argv; *argument; ++argument)
         arguments.push_back(*argument);
@@ -78,7 +78,7 @@ int rerunOnVirtualScreen(char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (qgetenv(kScreenVariable) != kScreen)
+    if (qgetenv(ScreenVariable) != Screen)
         return rerunOnVirtualScreen(argv);
 
     QTemporaryDir home;
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int runs = std::max(kMinimumRuns, app.arguments().value(2, QString::number(kDefaultRuns)).toInt());
+    const int runs = std::max(MinimumRuns, app.arguments().value(2, QString::number(DefaultRuns)).toInt());
 
     BenchFactory components;
     FrameWindow frame(components);
@@ -105,12 +105,12 @@ int main(int argc, char *argv[])
     }
     // The window the user works in is the active one.
     frame.activateWindow();
-    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame.windowHandle(); }, kPageMs))
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame.windowHandle(); }, PageMs))
         std::printf("bench_capture: the window did not become active\n");
     BrowserWindow *browser = frame.browserWindow();
     WebEngine *engine = WindowControls(browser).ctlWebBrowser;
     // The built-in home page, loaded and painted.
-    if (!QTest::qWaitFor([&] { return !engine->busy() && !engine->locationName().isEmpty(); }, kPageMs)) {
+    if (!QTest::qWaitFor([&] { return !engine->busy() && !engine->locationName().isEmpty(); }, PageMs)) {
         std::printf("bench_capture: the home page did not load\n");
         return 0;
     }
@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
     QAction *command = WindowControls(browser).item("mnuCopyCapDeskTop");
     std::vector<double> commandMs;
     std::vector<double> floorMs;
-    for (int i = 0; i < kWarmUpRuns + runs; ++i) {
+    for (int i = 0; i < WarmUpRuns + runs; ++i) {
         const QString target = home.filePath(QStringLiteral("capture-%1.png").arg(i));
         components.dialog->saveAnswer = target;
         QElapsedTimer timer;
@@ -143,10 +143,10 @@ int main(int argc, char *argv[])
             std::printf("bench_capture: the bare grab could not be saved\n");
             return 0;
         }
-        if (i >= kWarmUpRuns) {
+        if (i >= WarmUpRuns) {
             commandMs.push_back(commandElapsed);
             floorMs.push_back(floorElapsed);
-            std::printf("  run %d: command %.1f ms, bare grab and save %.1f ms\n", i - kWarmUpRuns + 1,
+            std::printf("  run %d: command %.1f ms, bare grab and save %.1f ms\n", i - WarmUpRuns + 1,
                 commandElapsed, floorElapsed);
         }
         QFile::remove(target);

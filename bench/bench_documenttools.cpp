@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr int kDefaultRuns = 7;
-constexpr int kLoadMs = 60000;
-constexpr qsizetype kBodyBytes = 2 * 1024 * 1024;
-constexpr int kManyLinks = 20000;
+constexpr int DefaultRuns = 7;
+constexpr int LoadMs = 60000;
+constexpr qsizetype BodyBytes = 2 * 1024 * 1024;
+constexpr int ManyLinks = 20000;
 
 double median(QList<double> values)
 {
@@ -46,7 +46,7 @@ double msSince(const QElapsedTimer &timer)
 QByteArray bigPage(bool oneLine)
 {
     QByteArray body;
-    for (int row = 0; body.size() < kBodyBytes; ++row) {
+    for (int row = 0; body.size() < BodyBytes; ++row) {
         body += "<div class=\"row\"><a href=\"/page/r" + QByteArray::number(row) + "\">row "
             + QByteArray::number(row) + "</a> some text of the row &amp; more</div>";
         if (!oneLine)
@@ -58,7 +58,7 @@ QByteArray bigPage(bool oneLine)
 QByteArray manyLinksPage()
 {
     QByteArray body;
-    for (int i = 0; i < kManyLinks; ++i)
+    for (int i = 0; i < ManyLinks; ++i)
         body
             += "<a href=\"/page/link" + QByteArray::number(i) + "\">link " + QByteArray::number(i) + "</a>\n";
     return "<html><head><title>Many</title></head><body>" + body + "</body></html>";
@@ -83,14 +83,14 @@ struct Bench : RealEngineWindow
     bool open(const QString &path, const QString &title)
     {
         engine().navigate(server.url(path).toString());
-        return waitForCaption(title, kLoadMs);
+        return waitForCaption(title, LoadMs);
     }
 
     // Browser view, with nothing left to do from the run before.
     void settle()
     {
         trigger("mnuLinksRestoreWebBrowser");
-        (void)QTest::qWaitFor([this] { return !pane()->isLoading(); }, kLoadMs);
+        (void)QTest::qWaitFor([this] { return !pane()->isLoading(); }, LoadMs);
         QCoreApplication::processEvents();
     }
 };
@@ -125,7 +125,7 @@ void displayCurrent(Bench &bench, const QString &path, int runs)
         bench.trigger("mnuLinksDisplayCurrHTMLDoc");
         bench.pane()->repaint();
         command.append(msSince(timer));
-        (void)QTest::qWaitFor([&] { return !bench.pane()->isLoading(); }, kLoadMs);
+        (void)QTest::qWaitFor([&] { return !bench.pane()->isLoading(); }, LoadMs);
         whole.append(msSince(timer));
     }
     const double floorMs = median(floor);
@@ -168,20 +168,20 @@ void listLinks(Bench &bench, int runs)
 
         bench.settle();
         timer.restart();
-        const QStringList all = bench.engine().linkHrefs(kManyLinks);
+        const QStringList all = bench.engine().linkHrefs(ManyLinks);
         everyLink.append(msSince(timer));
-        if (all.size() != kManyLinks)
+        if (all.size() != ManyLinks)
             std::fprintf(stderr, "bench_documenttools: %lld links\n", static_cast<long long>(all.size()));
     }
     const double floorMs = median(floor);
     const double commandMs = median(command);
-    std::printf("List links, %d links:\n", kManyLinks);
+    std::printf("List links, %d links:\n", ManyLinks);
     std::printf(
         "  to the list filled  %8.1f ms   floor (the same question, %d addresses) %8.1f ms   ratio %.2f\n",
         commandMs, DocumentTools::MaxListedLinks, floorMs, commandMs / floorMs);
     std::printf("  for comparison, the question with the list emptied first  %8.1f ms\n", median(repainted));
     std::printf(
-        "  for comparison, the question for all %d addresses  %8.1f ms\n", kManyLinks, median(everyLink));
+        "  for comparison, the question for all %d addresses  %8.1f ms\n", ManyLinks, median(everyLink));
 }
 
 } // namespace
@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : kDefaultRuns;
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : DefaultRuns;
 
     Bench bench;
     if (!bench.start()) {

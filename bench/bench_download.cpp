@@ -35,15 +35,15 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-constexpr int kDefaultMiB = 1024;
+constexpr qint64 MiB = 1024 * 1024;
+constexpr int DefaultMiB = 1024;
 
 // An HTTP server on 127.0.0.1 with one answer: `size` bytes as an attachment named "large.bin", sent from one
 // 1 MiB buffer, one thread per connection.
 class StreamServer
 {
 public:
-    explicit StreamServer(qint64 size) : m_size(size), m_chunk(kMiB, 'd')
+    explicit StreamServer(qint64 size) : m_size(size), m_chunk(MiB, 'd')
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const qint64 size = (argc > 2 ? std::max(1, atoi(argv[2])) : kDefaultMiB) * kMiB;
+    const qint64 size = (argc > 2 ? std::max(1, atoi(argv[2])) : DefaultMiB) * MiB;
     if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
         std::printf("bench_download: skipped, curl is not installed\n");
         return 0;
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     }
     // The floor is curl's better run, so the ratio is never flattered by one slow curl run.
     const double curlBest = std::min(curlBefore, curlAfter);
-    const double mib = double(size) / double(kMiB);
+    const double mib = double(size) / double(MiB);
     std::printf("A %.0f MiB download from 127.0.0.1, saved to disk:\n", mib);
     std::printf("  browser  %8.1f MiB/s  (%.2f s, from Enter to the download's end)\n", mib / browserSeconds,
         browserSeconds);

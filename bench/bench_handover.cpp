@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kDefaultRuns = 7;
+constexpr int DefaultRuns = 7;
 
 QByteArray pageSaying(const QByteArray &loadedPath)
 {
@@ -63,7 +63,7 @@ Sample measure(const QString &binary, const QString &home, int run)
     program.setArguments({server.url(QStringLiteral("/page/start")).toString()});
     Sample sample;
     if (!program.start(server.url(QStringLiteral("/page/home")), server.url(QStringLiteral("/page/search")))
-        || !server.waitForRequest(first, BrowserProcess::kEngineStartMs)) {
+        || !server.waitForRequest(first, BrowserProcess::EngineStartMs)) {
         std::fprintf(stderr, "bench_handover: the first start failed: %s\n", qPrintable(program.describe()));
         return sample;
     }
@@ -79,12 +79,12 @@ Sample measure(const QString &binary, const QString &home, int run)
         [&] { sample.secondStartEndsMs = double(handOver.elapsed()); });
     secondStart.start(QFileInfo(program.programDirectory() + QStringLiteral("/tarnwick")).absoluteFilePath(),
         {server.url(QStringLiteral("/page/handed")).toString()});
-    if (server.waitForRequest(second, BrowserProcess::kPageMs))
+    if (server.waitForRequest(second, BrowserProcess::PageMs))
         sample.handOverMs = double(handOver.elapsed());
     else
         std::fprintf(
             stderr, "bench_handover: the handed address never loaded: %s\n", qPrintable(program.describe()));
-    secondStart.waitForFinished(BrowserProcess::kPageMs);
+    secondStart.waitForFinished(BrowserProcess::PageMs);
     return sample;
 }
 
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const QString browser = arguments.value(1, QStringLiteral("build/tarnwick"));
-    const int runs = std::max(3, arguments.value(2, QString::number(kDefaultRuns)).toInt());
+    const int runs = std::max(3, arguments.value(2, QString::number(DefaultRuns)).toInt());
     if (!builtProgramsCanRun("bench_handover", {browser}))
         return 0;
 

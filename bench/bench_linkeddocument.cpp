@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kDefaultSeconds = 15;
-constexpr double kMiB = 1024.0 * 1024.0;
-constexpr double kTargetAllowanceMB = 200.0;
+constexpr int DefaultSeconds = 15;
+constexpr double MiB = 1024.0 * 1024.0;
+constexpr double TargetAllowanceMB = 200.0;
 
 // A "Vm…" line of /proc/self/status, in bytes.
 qint64 statusBytes(const QByteArray &field)
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : kDefaultSeconds;
+    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : DefaultSeconds;
 
     Bench bench;
     if (!bench.start()) {
@@ -87,14 +87,14 @@ int main(int argc, char **argv)
 
     const qint64 peak = std::max(statusBytes("VmHWM"), statusBytes("VmRSS"));
     const qint64 shown = WindowControls(bench.browser()).Text1->text().size();
-    const double target = double(limit) / kMiB + kTargetAllowanceMB;
+    const double target = double(limit) / MiB + TargetAllowanceMB;
     std::printf("Display link HTML doc on a document without end, %d s, limit %.0f MiB:\n", seconds,
-        double(limit) / kMiB);
+        double(limit) / MiB);
     std::printf("  peak resident memory  %8.1f MB   floor (resident before the command) %8.1f MB   "
                 "growth %8.1f MB\n",
-        double(peak) / kMiB, double(floor) / kMiB, double(peak - floor) / kMiB);
-    std::printf("  growth against the target (limit + %.0f MB = %.0f MB)  ratio %.2f\n", kTargetAllowanceMB,
-        target, double(peak - floor) / kMiB / target);
+        double(peak) / MiB, double(floor) / MiB, double(peak - floor) / MiB);
+    std::printf("  growth against the target (limit + %.0f MB = %.0f MB)  ratio %.2f\n", TargetAllowanceMB,
+        target, double(peak - floor) / MiB / target);
     std::printf("  growth against the limit  ratio %.2f\n", double(peak - floor) / double(limit));
     std::printf("  command returned after %.0f ms; %lld characters in the pane; transfers still open: %d; "
                 "still laying out: %s\n",

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kDefaultRuns = 7;
-constexpr int kMemorySettleMs = 2000;
+constexpr int DefaultRuns = 7;
+constexpr int MemorySettleMs = 2000;
 
 struct Sample
 {
@@ -89,12 +89,12 @@ Sample measure(const QString &binary, const QString &page, const QString &home)
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(program.errorString()));
         return {};
     }
-    if (!server.waitForRequest(QStringLiteral("/loaded"), BrowserProcess::kEngineStartMs)) {
+    if (!server.waitForRequest(QStringLiteral("/loaded"), BrowserProcess::EngineStartMs)) {
         std::fprintf(stderr, "bench_startup: %s never loaded the page: %s\n", qPrintable(binary),
             qPrintable(program.describe()));
         return {};
     }
-    (void)QTest::qWaitFor([] { return false; }, kMemorySettleMs); // memory is measured 2 s later
+    (void)QTest::qWaitFor([] { return false; }, MemorySettleMs); // memory is measured 2 s later
     sample.pssMiB = double(pssKiB(program.processTree())) / 1024.0;
     return sample;
 }
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     const QString browser = arguments.value(1, QStringLiteral("build/tarnwick"));
     const QString bare
         = arguments.value(2, QFileInfo(browser).absolutePath() + QStringLiteral("/bench/bare_view"));
-    const int runs = std::max(3, arguments.value(3, QString::number(kDefaultRuns)).toInt());
+    const int runs = std::max(3, arguments.value(3, QString::number(DefaultRuns)).toInt());
 
     if (!builtProgramsCanRun("bench_startup", {browser, bare}))
         return 0;

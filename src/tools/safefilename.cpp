@@ -40,7 +40,7 @@ QString safeFileName(const QString &title)
         if (c == u'.' && name.endsWith(u'.'))
             continue;
         const char32_t kept = isForbidden(c) ? char32_t(u'_') : c;
-        if (bytes + utf8Length(kept) > kMaxSafeNameBytes)
+        if (bytes + utf8Length(kept) > MaxSafeNameBytes)
             break;
         bytes += utf8Length(kept);
         name += QString::fromUcs4(&kept, 1);
@@ -52,6 +52,6 @@ QString safeFileName(const QString &title)
     while (end > first && isTrimmed(name.at(end - 1)))
         --end;
     if (first == end && !title.isEmpty())
-        return QString::fromLatin1(kFallbackFileName);
+        return QString::fromLatin1(FallbackFileName);
     return name.mid(first, end - first);
 }

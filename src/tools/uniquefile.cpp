@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kMaxNumber = 9999;
+constexpr int MaxNumber = 9999;
 
 // The levels of `path` that do not exist yet, deepest first, so a failed save can take them away again.
 QStringList missingLevels(const QString &path)
@@ -52,7 +52,7 @@ QString writeUniqueFile(
     try {
         // The file is written once; a name that is taken moves on to the next number.
         UnnamedFile file(directory, bytes, target.filePath(base + suffix));
-        for (int number = 0; number <= kMaxNumber; ++number) {
+        for (int number = 0; number <= MaxNumber; ++number) {
             const QString path = target.filePath(numberedFileName(base, suffix, number));
             if (file.takeName(path) == UnnamedFile::Naming::Named)
                 return path;

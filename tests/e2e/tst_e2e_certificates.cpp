@@ -40,7 +40,7 @@ private:
 
 namespace {
 
-const QStringList kPictures {
+const QStringList Pictures {
     QStringLiteral("connVerified"), QStringLiteral("connLetPast"), QStringLiteral("connPlain")};
 
 // The share of the area's pixels that differ visibly between the screen and a picture laid on the
@@ -116,7 +116,7 @@ QString TestE2eCertificates::iconShown()
     };
     QString best;
     double bestShare = differingShare(screen, area, onBackground({}));
-    for (const QString &picture : kPictures) {
+    for (const QString &picture : Pictures) {
         const double share = differingShare(screen, area, onBackground(picture));
         if (share < bestShare) {
             best = picture;
@@ -133,7 +133,7 @@ bool TestE2eCertificates::waitForIcon(const QString &picture)
             m_lastIcon = iconShown();
             return m_lastIcon == picture;
         },
-        BrowserProcess::kPageMs);
+        BrowserProcess::PageMs);
 }
 
 void TestE2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
@@ -148,7 +148,7 @@ void TestE2eCertificates::anUnverifiedSiteIsAskedAboutOnceLetPast()
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     m_browser->screenshot(QStringLiteral("e2e_certificates_question"));
     QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("Return")), qPrintable(failure()));
-    QVERIFY2(QTest::qWaitFor([&] { return m_browser->otherWindows().isEmpty(); }, BrowserProcess::kPageMs),
+    QVERIFY2(QTest::qWaitFor([&] { return m_browser->otherWindows().isEmpty(); }, BrowserProcess::PageMs),
         qPrintable(failure()));
     QVERIFY2(waitForIcon(QString()), qPrintable(failure()));
     QCOMPARE(m_secureServer->requestedPaths(), QStringList());

@@ -34,16 +34,16 @@ enum class LongCommand {
 };
 
 // The page's renderer is busy in slices of seconds, so that every question to the page waits.
-const QByteArray kSpinningPage = "<html><head><title>spin</title></head><body><p>spinning page</p>"
-                                 "<a href=\"/page/a\">a</a><script>"
-                                 "function spin() { var end = Date.now() + 1500; while (Date.now() < end) {}"
-                                 "  setTimeout(spin, 20); }"
-                                 "setTimeout(spin, 300);"
-                                 "</script></body></html>";
+const QByteArray SpinningPage = "<html><head><title>spin</title></head><body><p>spinning page</p>"
+                                "<a href=\"/page/a\">a</a><script>"
+                                "function spin() { var end = Date.now() + 1500; while (Date.now() < end) {}"
+                                "  setTimeout(spin, 20); }"
+                                "setTimeout(spin, 300);"
+                                "</script></body></html>";
 
-const QByteArray kAlertPage = "<html><head><title>alert</title></head><body><script>"
-                              "setTimeout(function () { alert('still here?'); }, 0);"
-                              "</script></body></html>";
+const QByteArray AlertPage = "<html><head><title>alert</title></head><body><script>"
+                             "setTimeout(function () { alert('still here?'); }, 0);"
+                             "</script></body></html>";
 
 // A text long enough that printing or saving it takes a while; its last line tells whether it came whole.
 QByteArray longText()
@@ -137,8 +137,8 @@ void TestE2eCloseMidCommand::init()
     m_step.clear();
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
-    m_server->setPage(QStringLiteral("/spin"), kSpinningPage);
-    m_server->setPage(QStringLiteral("/alert"), kAlertPage);
+    m_server->setPage(QStringLiteral("/spin"), SpinningPage);
+    m_server->setPage(QStringLiteral("/alert"), AlertPage);
     m_server->addDocument(QStringLiteral("/long.txt"), "text/plain; charset=utf-8", longText());
     m_browser = std::make_unique<BrowserProcess>();
     m_mail = std::make_unique<MailClientSession>(m_browser->homeDirectory());
@@ -197,7 +197,7 @@ bool TestE2eCloseMidCommand::showLongTextInTextView()
                    const QImage now(m_browser->screenshot(QStringLiteral("e2e_closemidcommand_after")));
                    return !now.isNull() && now.copy(view) != before.copy(view);
                },
-               BrowserProcess::kPageMs)
+               BrowserProcess::PageMs)
         || stepFailed(QStringLiteral("the long text never showed in the view"));
 }
 
@@ -212,7 +212,7 @@ bool TestE2eCloseMidCommand::answerDialog(
     // A close that came while the modal dialog was still up would be refused; the command runs after it.
     return QTest::qWaitFor(
                [&] { return !m_browser->otherWindows().contains(dialog) || !m_browser->isRunning(); },
-               BrowserProcess::kPageMs)
+               BrowserProcess::PageMs)
         || stepFailed(QStringLiteral("the dialog %1 stayed after %2").arg(title, then));
 }
 
@@ -234,7 +234,7 @@ bool TestE2eCloseMidCommand::startCommand(LongCommand command)
         // The server holds the answer back.
         return typeLink(m_server->url(QStringLiteral("/slow")).toString())
             && m_browser->chooseMenuItem(QStringLiteral("alt+l"), QStringLiteral("d"))
-            && m_server->waitForRequest(QStringLiteral("/slow"), BrowserProcess::kPageMs);
+            && m_server->waitForRequest(QStringLiteral("/slow"), BrowserProcess::PageMs);
     case LongCommand::Print:
         // The printer list of a machine without printers holds "Print to File (PDF)" alone, chosen, with its
         // own file name.
@@ -343,7 +343,7 @@ void TestE2eCloseMidCommand::closingTheWindowDuringALongCommandEndsTheProgramCle
     QVERIFY2(startCommand(command), qPrintable(failure()));
     QVERIFY2(m_browser->closeWindow(), qPrintable(failure()));
 
-    QVERIFY2(m_browser->waitForExit(BrowserProcess::kEngineStartMs), qPrintable(failure()));
+    QVERIFY2(m_browser->waitForExit(BrowserProcess::EngineStartMs), qPrintable(failure()));
     QVERIFY2(!m_browser->crashed(), qPrintable(failure()));
     QVERIFY2(m_browser->exitCode() == 0, qPrintable(failure()));
     checkNoHalfWrittenFile(command);
@@ -371,13 +371,12 @@ void TestE2eCloseMidCommand::anOpenAlertGoesWithItsWindow()
         // the frame once the dialog has come up in front: the window manager hands the dialog the keyboard a
         // moment after it shows, and a menu key pressed in that moment goes to the dialog.
         QVERIFY2(
-            DesktopWindows::waitForMessageBoxInFront(dialog, BrowserProcess::kPageMs), qPrintable(failure()));
+            DesktopWindows::waitForMessageBoxInFront(dialog, BrowserProcess::PageMs), qPrintable(failure()));
         QVERIFY2(
             m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")), qPrintable(failure()));
         QVERIFY2(m_browser->waitForWindowTitle(QStringLiteral("Tarnwick Web Browser 1.00")),
             qPrintable(failure()));
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_browser->otherWindows().isEmpty(); }, BrowserProcess::kPageMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_browser->otherWindows().isEmpty(); }, BrowserProcess::PageMs));
         m_browser->screenshot(QStringLiteral("e2e_closemidcommand_alert_gone_with_its_window"));
         QVERIFY2(m_browser->isRunning(), qPrintable(failure()));
         // The frame goes on, and ends as usual.

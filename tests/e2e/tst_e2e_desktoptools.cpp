@@ -60,13 +60,13 @@ private:
 
 namespace {
 
-constexpr int kToolMs = 10000;
-constexpr int kDialogMs = 15000;
-constexpr int kFileMs = 15000;
+constexpr int ToolMs = 10000;
+constexpr int DialogMs = 15000;
+constexpr int FileMs = 15000;
 
 std::optional<QByteArray> runTool(const QString &program, const QStringList &arguments)
 {
-    return runToolOutput(program, arguments, kToolMs);
+    return runToolOutput(program, arguments, ToolMs);
 }
 
 // What the X clipboard offers, or nothing when no program owns it.
@@ -98,12 +98,12 @@ double differingShareAtBestPlace(const QImage &part, const QImage &whole)
 {
     if (part.isNull() || part.width() > whole.width() || part.height() > whole.height())
         return 1;
-    constexpr int kTolerance = 32;
+    constexpr int Tolerance = 32;
     const QImage left = part.convertToFormat(QImage::Format_RGB32);
     const QImage right = whole.convertToFormat(QImage::Format_RGB32);
     const auto differs = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) > kTolerance || std::abs(qGreen(a) - qGreen(b)) > kTolerance
-            || std::abs(qBlue(a) - qBlue(b)) > kTolerance;
+        return std::abs(qRed(a) - qRed(b)) > Tolerance || std::abs(qGreen(a) - qGreen(b)) > Tolerance
+            || std::abs(qBlue(a) - qBlue(b)) > Tolerance;
     };
     qint64 fewest = qint64(left.width()) * left.height();
     for (int top = 0; top + left.height() <= right.height(); ++top) {
@@ -153,7 +153,7 @@ void TestE2eDesktopTools::cleanup()
 {
     if (m_clipboardOwner) {
         m_clipboardOwner->kill();
-        m_clipboardOwner->waitForFinished(kToolMs);
+        m_clipboardOwner->waitForFinished(ToolMs);
         m_clipboardOwner.reset();
     }
     if (!m_browser)
@@ -186,7 +186,7 @@ std::optional<QString> TestE2eDesktopTools::waitForOtherWindow(const QString &ex
             found = otherWindows(exactTitle);
             return !found.isEmpty() || !m_browser->isRunning();
         },
-        kDialogMs);
+        DialogMs);
     return found.isEmpty() ? std::nullopt : std::optional(found.constLast());
 }
 
@@ -203,7 +203,7 @@ std::optional<QString> TestE2eDesktopTools::chooseMenuItemOpeningAWindow(
             opened.removeAll(*menu);
             return !opened.isEmpty() || !m_browser->isRunning();
         },
-        kDialogMs);
+        DialogMs);
     return opened.isEmpty() ? std::nullopt : std::optional(opened.constLast());
 }
 
@@ -219,7 +219,7 @@ bool TestE2eDesktopTools::answerSaveDialog(const QString &dialog, const QString 
 
 bool TestE2eDesktopTools::waitForFile(const QString &path)
 {
-    return QTest::qWaitFor([&] { return QFileInfo(path).size() > 0 || !m_browser->isRunning(); }, kFileMs)
+    return QTest::qWaitFor([&] { return QFileInfo(path).size() > 0 || !m_browser->isRunning(); }, FileMs)
         && QFileInfo(path).size() > 0;
 }
 
@@ -233,13 +233,13 @@ bool TestE2eDesktopTools::startClipboardOwner(
     m_clipboardOwner->start(QStringLiteral("xclip"),
         QStringList {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")}
             + arguments);
-    if (!m_clipboardOwner->waitForStarted(kToolMs))
+    if (!m_clipboardOwner->waitForStarted(ToolMs))
         return false;
     m_clipboardOwner->write(input);
     m_clipboardOwner->closeWriteChannel();
     return QTest::qWaitFor(
         [&] { return clipboardTargets().value_or(QByteArray()).split('\n').contains(target.toLatin1()); },
-        kToolMs);
+        ToolMs);
 }
 
 QImage TestE2eDesktopTools::screenshotOfWindow(const QString &name)
@@ -271,7 +271,7 @@ void TestE2eDesktopTools::captureWritesAPictureOfTheWindowToTheChosenFile()
         qPrintable(QStringLiteral("%1 of the pixels differ from the screen").arg(differing)));
     QVERIFY2(blackShare(picture) < 0.5, "the picture is mostly black");
     // A capture leaves the clipboard empty.
-    QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, kToolMs));
+    QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, ToolMs));
 }
 
 void TestE2eDesktopTools::clipboardTestPassesWithAnotherProgramsPicture()
@@ -296,7 +296,7 @@ void TestE2eDesktopTools::clipboardTestPassesWithAnotherProgramsPicture()
     const QImage picture = reader.read();
     QCOMPARE(picture.size(), m_browser->frameGeometry().size());
     QVERIFY2(blackShare(picture) < 0.5, "the picture is mostly black");
-    QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, kToolMs));
+    QVERIFY(QTest::qWaitFor([] { return !clipboardTargets(); }, ToolMs));
 }
 
 void TestE2eDesktopTools::clipboardTestFailsWithOnlyText()
@@ -311,7 +311,7 @@ void TestE2eDesktopTools::clipboardTestFailsWithOnlyText()
     QVERIFY(
         runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *box}));
     QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
-    QVERIFY(QTest::qWaitFor([&] { return otherWindows().isEmpty(); }, kDialogMs));
+    QVERIFY(QTest::qWaitFor([&] { return otherWindows().isEmpty(); }, DialogMs));
     // The text is still there, offered by the other program.
     QVERIFY(clipboardTargets().value_or(QByteArray()).contains("UTF8_STRING"));
     QCOMPARE(m_clipboardOwner->state(), QProcess::Running);
@@ -331,7 +331,7 @@ void TestE2eDesktopTools::printDesktopToAPdfFileGivesOnePageWithTheWindowsImage(
     QVERIFY(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
     QVERIFY2(waitForFile(pdf), qPrintable(m_browser->describe()));
     // The PDF is complete once the printer has ended its document.
-    QVERIFY(QTest::qWaitFor([&] { return runTool(QStringLiteral("pdfinfo"), {pdf}).has_value(); }, kFileMs));
+    QVERIFY(QTest::qWaitFor([&] { return runTool(QStringLiteral("pdfinfo"), {pdf}).has_value(); }, FileMs));
 
     const QString info
         = QString::fromLatin1(runTool(QStringLiteral("pdfinfo"), {pdf}).value_or(QByteArray()));

@@ -45,10 +45,10 @@ private:
 namespace {
 
 // The real-world page: the general index of a documentation package, installed by scripts/install-deps.
-const QString kLargeIndex = QStringLiteral("/usr/share/doc/cmake-data/html/genindex.html");
+const QString LargeIndex = QStringLiteral("/usr/share/doc/cmake-data/html/genindex.html");
 
 // More than a blinking text cursor, less than a line of text.
-constexpr qint64 kChangedPixels = 300;
+constexpr qint64 ChangedPixels = 300;
 
 QString pdfText(const QString &path)
 {
@@ -112,9 +112,9 @@ bool TestE2eDocumentTools::runAndSeeTheChange(const QString &mnemonic, const QSt
     return QTest::qWaitFor(
         [&] {
             return BrowserProcess::differingPixels(before, screenshot(QStringLiteral("after")), place)
-                > kChangedPixels;
+                > ChangedPixels;
         },
-        BrowserProcess::kPageMs);
+        BrowserProcess::PageMs);
 }
 
 bool TestE2eDocumentTools::saveAs(const QString &path, bool replacing)
@@ -135,7 +135,7 @@ bool TestE2eDocumentTools::saveAs(const QString &path, bool replacing)
     }
     return QTest::qWaitFor(
         [&] { return m_browser->waitForOtherWindow(QStringLiteral("."), {}, 0).isEmpty(); },
-        BrowserProcess::kPageMs);
+        BrowserProcess::PageMs);
 }
 
 bool TestE2eDocumentTools::printToPdf(const QString &path)
@@ -159,24 +159,24 @@ void TestE2eDocumentTools::saveAndPrintTheTextView()
     // Saved under a name without an extension, used as chosen.
     const QString saved = m_files.filePath(QStringLiteral("page source"));
     QVERIFY(saveAs(saved));
-    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(saved), body, BrowserProcess::kPageMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(saved), body, BrowserProcess::PageMs);
 
     const QString pdf = m_files.filePath(QStringLiteral("printed.pdf"));
     QVERIFY(printToPdf(pdf));
     QTRY_VERIFY_WITH_TIMEOUT(
-        pdfText(pdf).contains(QStringLiteral("<h1>Links 3</h1>")), BrowserProcess::kPageMs);
+        pdfText(pdf).contains(QStringLiteral("<h1>Links 3</h1>")), BrowserProcess::PageMs);
     QVERIFY2(pdfText(pdf).contains(QStringLiteral("<a href=\"/page/link2\">link 2</a>")),
         qPrintable(pdfText(pdf)));
 
     // After the print the save dialog asks before it replaces the file.
     putFile(saved, "an older file");
     QVERIFY(saveAs(saved, true));
-    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(saved), body, BrowserProcess::kPageMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(saved), body, BrowserProcess::PageMs);
 }
 
 void TestE2eDocumentTools::aLargeRealWorldIndex()
 {
-    QFile index(kLargeIndex);
+    QFile index(LargeIndex);
     QVERIFY2(index.open(QIODevice::ReadOnly), "scripts/install-deps installs the documentation package");
     const QByteArray source = index.readAll();
     m_server->addDocument(QStringLiteral("/doc/genindex.html"), "text/html; charset=utf-8", source);
@@ -189,7 +189,7 @@ void TestE2eDocumentTools::aLargeRealWorldIndex()
     QVERIFY(runAndSeeTheChange(QStringLiteral("c"), QStringLiteral("view")));
     const QString bodyFile = m_files.filePath(QStringLiteral("body.html"));
     QVERIFY(saveAs(bodyFile));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(bodyFile).size() > 1024 * 1024, BrowserProcess::kPageMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(bodyFile).size() > 1024 * 1024, BrowserProcess::PageMs);
     const QByteArray body = fileBytes(bodyFile);
     QCOMPARE(body.count("<a "), source.count("<a "));
     QVERIFY(!body.contains("<title>"));
@@ -202,7 +202,7 @@ void TestE2eDocumentTools::aLargeRealWorldIndex()
     const QString fetched = m_files.filePath(QStringLiteral("fetched.html"));
     QVERIFY(saveAs(fetched));
     QTRY_COMPARE_WITH_TIMEOUT(
-        QFileInfo(fetched).size(), qint64(withCrLf(source).size()), BrowserProcess::kPageMs);
+        QFileInfo(fetched).size(), qint64(withCrLf(source).size()), BrowserProcess::PageMs);
     QVERIFY(fileBytes(fetched) == withCrLf(source));
 }
 

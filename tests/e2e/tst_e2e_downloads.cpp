@@ -48,10 +48,10 @@ private:
 namespace {
 
 // What /download/report.bin sends: whole lines of "download report.bin" up to 64 KiB.
-constexpr qint64 kReportSize = 3277 * 20;
-const QString kHome = BrowserProcess::frameTitleWith(QStringLiteral("home"));
+constexpr qint64 ReportSize = 3277 * 20;
+const QString Home = BrowserProcess::frameTitleWith(QStringLiteral("home"));
 // The program's message boxes carry its name.
-const QString kMessageBox = QStringLiteral("^Tarnwick Web Browser 1\\.00$");
+const QString MessageBox = QStringLiteral("^Tarnwick Web Browser 1\\.00$");
 
 } // namespace
 
@@ -88,7 +88,7 @@ bool TestE2eDownloads::startHeldDownload()
 {
     return m_browser->enterAddress(m_server->url(QStringLiteral("/download-held/large.bin")).toString())
         && !m_browser->waitForOtherWindow(QStringLiteral("^Downloads$")).isEmpty()
-        && QTest::qWaitFor([this] { return !entriesOfDownloads().isEmpty(); }, BrowserProcess::kPageMs);
+        && QTest::qWaitFor([this] { return !entriesOfDownloads().isEmpty(); }, BrowserProcess::PageMs);
 }
 
 void TestE2eDownloads::aDownloadIsSavedOrReported_data()
@@ -124,17 +124,17 @@ void TestE2eDownloads::aDownloadIsSavedOrReported()
     if (saved) {
         const QString file = downloads() + QStringLiteral("/report.bin");
         QVERIFY2(
-            QTest::qWaitFor([&] { return QFileInfo(file).size() == kReportSize; }, BrowserProcess::kPageMs),
+            QTest::qWaitFor([&] { return QFileInfo(file).size() == ReportSize; }, BrowserProcess::PageMs),
             qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
         m_browser->screenshot(QStringLiteral("e2e_downloads_saved"));
     } else {
-        const QString report = m_browser->waitForOtherWindow(kMessageBox);
+        const QString report = m_browser->waitForOtherWindow(MessageBox);
         QVERIFY2(!report.isEmpty(), qPrintable(failure()));
         m_browser->screenshot(QStringLiteral("e2e_downloads_reported_") + directory);
         QVERIFY2(m_browser->answerQuestion(report, QStringLiteral("Return")), qPrintable(failure()));
         QCOMPARE(entriesOfDownloads(), QStringList());
     }
-    QVERIFY2(m_browser->waitForWindowTitle(kHome), qPrintable(failure()));
+    QVERIFY2(m_browser->waitForWindowTitle(Home), qPrintable(failure()));
     QCOMPARE(entriesOfDownloads(), saved ? QStringList {QStringLiteral("report.bin")} : QStringList());
 }
 
@@ -143,9 +143,9 @@ void TestE2eDownloads::escCancelsARunningDownload()
     QVERIFY2(start(), qPrintable(failure()));
     QVERIFY2(startHeldDownload(), qPrintable(failure()));
     QVERIFY(m_browser->key(QStringLiteral("Escape")));
-    QVERIFY2(QTest::qWaitFor([this] { return entriesOfDownloads().isEmpty(); }, BrowserProcess::kPageMs),
+    QVERIFY2(QTest::qWaitFor([this] { return entriesOfDownloads().isEmpty(); }, BrowserProcess::PageMs),
         qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
-    QVERIFY2(m_browser->waitForWindowTitle(kHome), qPrintable(failure()));
+    QVERIFY2(m_browser->waitForWindowTitle(Home), qPrintable(failure()));
     // Nothing runs any more: the window closes without a question.
     QVERIFY(m_browser->closeWindow());
     QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
@@ -158,7 +158,7 @@ void TestE2eDownloads::closingWithADownloadRunningAsks()
 
     // Ctrl+Q closes the frame. Enter takes the default answer, No: the window stays and the download goes on.
     QVERIFY(m_browser->key(QStringLiteral("ctrl+q")));
-    QString question = m_browser->waitForOtherWindow(kMessageBox);
+    QString question = m_browser->waitForOtherWindow(MessageBox);
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     m_browser->screenshot(QStringLiteral("e2e_downloads_close_question"));
     QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("Return")), qPrintable(failure()));
@@ -168,11 +168,11 @@ void TestE2eDownloads::closingWithADownloadRunningAsks()
     // The question comes again (the first one is gone: it is modal); Yes cancels it and the program ends,
     // leaving no part of the file.
     QVERIFY(m_browser->key(QStringLiteral("ctrl+q")));
-    question = m_browser->waitForOtherWindow(kMessageBox, {question});
+    question = m_browser->waitForOtherWindow(MessageBox, {question});
     QVERIFY2(!question.isEmpty(), qPrintable(failure()));
     QVERIFY2(m_browser->answerQuestion(question, QStringLiteral("alt+y")), qPrintable(failure()));
     QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));
-    QVERIFY2(QTest::qWaitFor([this] { return entriesOfDownloads().isEmpty(); }, BrowserProcess::kPageMs),
+    QVERIFY2(QTest::qWaitFor([this] { return entriesOfDownloads().isEmpty(); }, BrowserProcess::PageMs),
         qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
 }
 
@@ -184,7 +184,7 @@ void TestE2eDownloads::ctrlQInTheDownloadsWindowEndsTheProgram()
     const QString list = m_browser->waitForOtherWindow(QStringLiteral("^Downloads$"));
     QVERIFY2(!list.isEmpty(), qPrintable(failure()));
     const QString file = downloads() + QStringLiteral("/report.bin");
-    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(file).size() == kReportSize; }, BrowserProcess::kPageMs),
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(file).size() == ReportSize; }, BrowserProcess::PageMs),
         qPrintable(entriesOfDownloads().join(QLatin1Char(' '))));
 
     // Nothing runs: the program ends without a question, as from the browser window.

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("Tarnwick Web Browser 1.00");
+const QString AppTitle = QStringLiteral("Tarnwick Web Browser 1.00");
 
 // A small file system of its own over a directory, for as long as this object lives; it needs root. It is
 // detached when the object goes, even while the program still runs from it, so none stays behind.
@@ -114,11 +114,11 @@ private slots:
         // The error report, and the file as it was.
         const QString report = browser.waitForOtherWindow(QStringLiteral("."));
         QVERIFY2(!report.isEmpty(), qPrintable(browser.describe()));
-        QCOMPARE(BrowserProcess::windowTitleOf(report), kAppTitle);
+        QCOMPARE(BrowserProcess::windowTitleOf(report), AppTitle);
         browser.screenshot(QStringLiteral("e2e_hardening_full_disk"));
         QCOMPARE(fileBytes(favorites), before);
         QVERIFY(browser.keyInto(report, QStringLiteral("Return")));
-        QVERIFY(QTest::qWaitFor([&] { return browser.otherWindows().isEmpty(); }, BrowserProcess::kPageMs));
+        QVERIFY(QTest::qWaitFor([&] { return browser.otherWindows().isEmpty(); }, BrowserProcess::PageMs));
         QVERIFY(browser.isRunning());
         QCOMPARE(fileBytes(favorites), before);
     }
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(browser.enterAddress(server.url(QStringLiteral("/page/away")).toString()));
         QVERIFY2(browser.waitForWindowTitle(BrowserProcess::frameTitleWith(QStringLiteral("away"))),
             qPrintable(browser.describe()));
-        QVERIFY(QTest::qWaitFor([&] { return browser.otherWindows().isEmpty(); }, BrowserProcess::kPageMs));
+        QVERIFY(QTest::qWaitFor([&] { return browser.otherWindows().isEmpty(); }, BrowserProcess::PageMs));
         browser.screenshot(QStringLiteral("e2e_hardening_left_the_dialogs"));
     }
 };

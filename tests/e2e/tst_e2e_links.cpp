@@ -94,7 +94,7 @@ private slots:
         QVERIFY(m_browser->start(
             m_server->url(QStringLiteral("/page/home")), m_server->url(QStringLiteral("/page/search"))));
         QVERIFY2(
-            m_browser->waitForWindowTitle(titleWith(QStringLiteral("given")), BrowserProcess::kEngineStartMs),
+            m_browser->waitForWindowTitle(titleWith(QStringLiteral("given")), BrowserProcess::EngineStartMs),
             qPrintable(m_browser->describe()));
         QVERIFY(!m_server->requestedPaths().contains(QStringLiteral("/page/home")));
     }
@@ -253,7 +253,7 @@ private:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         tool.setProcessEnvironment(environment);
         tool.start(command.first(), command.mid(1));
-        if (!tool.waitForFinished(BrowserProcess::kPageMs) || tool.exitCode() != 0) {
+        if (!tool.waitForFinished(BrowserProcess::PageMs) || tool.exitCode() != 0) {
             qWarning() << command << tool.readAllStandardError();
             return false;
         }

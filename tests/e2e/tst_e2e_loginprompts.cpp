@@ -39,8 +39,8 @@ private:
 
 namespace {
 
-const QString kRealm = QStringLiteral("Staff");
-const QString kCancel = QStringLiteral("<cancel>");
+const QString Realm = QStringLiteral("Staff");
+const QString Cancel = QStringLiteral("<cancel>");
 
 } // namespace
 
@@ -79,7 +79,7 @@ QString TestE2eLoginPrompts::waitForLogInDialog(const QStringList &known)
 // Types a user name and password into the dialog and logs in, or cancels it.
 bool TestE2eLoginPrompts::answer(const QString &dialog, const QString &password)
 {
-    if (password == kCancel)
+    if (password == Cancel)
         return m_browser->keyInto(dialog, QStringLiteral("Escape"));
     // The user name field has the focus; the password field follows it.
     return m_browser->typeIntoOnceItTakesTyping(dialog, TestServer::loginUser())
@@ -104,7 +104,7 @@ QString TestE2eLoginPrompts::addressBoxText()
                 copied = QString::fromUtf8(clipboard.readAllStandardOutput());
             return !copied.isEmpty();
         },
-        BrowserProcess::kPageMs);
+        BrowserProcess::PageMs);
     return copied;
 }
 
@@ -119,19 +119,19 @@ void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled_data()
     QTest::addColumn<QStringList>("passwords");
     QTest::addColumn<QString>("title");
     const QString right = TestServer::loginPassword();
-    QTest::newRow("right answer") << QStringList {right} << QStringLiteral("Welcome to ") + kRealm;
+    QTest::newRow("right answer") << QStringList {right} << QStringLiteral("Welcome to ") + Realm;
     QTest::newRow("wrong, then right")
-        << QStringList {QStringLiteral("guess"), right} << QStringLiteral("Welcome to ") + kRealm;
-    QTest::newRow("cancelled") << QStringList {kCancel} << QStringLiteral("Refused by ") + kRealm;
+        << QStringList {QStringLiteral("guess"), right} << QStringLiteral("Welcome to ") + Realm;
+    QTest::newRow("cancelled") << QStringList {Cancel} << QStringLiteral("Refused by ") + Realm;
     QTest::newRow("wrong, then cancelled")
-        << QStringList {QStringLiteral("guess"), kCancel} << QStringLiteral("Refused by ") + kRealm;
+        << QStringList {QStringLiteral("guess"), Cancel} << QStringLiteral("Refused by ") + Realm;
 }
 
 void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
 {
     QFETCH(QStringList, passwords);
     QFETCH(QString, title);
-    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + kRealm).toString()));
+    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + Realm).toString()));
     QStringList dialogs;
     for (const QString &password : std::as_const(passwords)) {
         // Each refused answer brings the question again, in a dialog of its own.
@@ -142,7 +142,7 @@ void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
         dialogs.append(dialog);
         QVERIFY2(answer(dialog, password), qPrintable(failure()));
         QVERIFY2(QTest::qWaitFor(
-                     [&] { return !m_browser->otherWindows().contains(dialog); }, BrowserProcess::kPageMs),
+                     [&] { return !m_browser->otherWindows().contains(dialog); }, BrowserProcess::PageMs),
             qPrintable(failure()));
     }
     QVERIFY2(m_browser->waitForWindowTitle(BrowserProcess::frameTitleWith(title)), qPrintable(failure()));
@@ -152,13 +152,13 @@ void TestE2eLoginPrompts::theLogInDialogAsksUntilAnsweredOrCancelled()
 
 void TestE2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
 {
-    const QUrl page = m_server->url(QStringLiteral("/login/") + kRealm);
+    const QUrl page = m_server->url(QStringLiteral("/login/") + Realm);
     QUrl withPassword = page;
     withPassword.setUserName(TestServer::loginUser());
     withPassword.setPassword(TestServer::loginPassword());
     const QString typed = withPassword.toString(QUrl::FullyEncoded);
     const QString secret = withPassword.password(QUrl::FullyEncoded);
-    const QString welcome = BrowserProcess::frameTitleWith(QStringLiteral("Welcome to ") + kRealm);
+    const QString welcome = BrowserProcess::frameTitleWith(QStringLiteral("Welcome to ") + Realm);
     // An entry is recorded in the history when the navigation before it completed on an address already
     // listed: the page is left and entered again, and then entered once more.
     QVERIFY(m_browser->enterAddress(typed));
@@ -174,7 +174,7 @@ void TestE2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
     QVERIFY2(shown.contains(QStringLiteral("ann@127.0.0.1")), qPrintable(shown));
     QVERIFY2(!shown.contains(secret), qPrintable(shown));
     QVERIFY2(QTest::qWaitFor([&] { return settingsText().contains(QStringLiteral("/login/Staff")); },
-                 BrowserProcess::kPageMs),
+                 BrowserProcess::PageMs),
         qPrintable(settingsText()));
     QVERIFY2(!settingsText().contains(secret), qPrintable(settingsText()));
     QVERIFY2(!m_browser->standardError().contains(secret), qPrintable(m_browser->standardError()));
@@ -182,7 +182,7 @@ void TestE2eLoginPrompts::aPasswordInTheAddressLogsInAndIsNeitherShownNorKept()
 
 void TestE2eLoginPrompts::closingTheWindowDuringTheLogInEndsTheProgramCleanly()
 {
-    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + kRealm).toString()));
+    QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/login/") + Realm).toString()));
     QVERIFY2(!waitForLogInDialog({}).isEmpty(), qPrintable(failure()));
     QVERIFY(m_browser->closeWindow());
     QVERIFY2(m_browser->waitForExit(), qPrintable(failure()));

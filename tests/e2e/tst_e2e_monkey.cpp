@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr int kDefaultSeconds = 50;
-constexpr int kDefaultStallMs = 1000;
-constexpr int kEventsShown = 30;
-constexpr std::chrono::milliseconds kPingInterval {100};
+constexpr int DefaultSeconds = 50;
+constexpr int DefaultStallMs = 1000;
+constexpr int EventsShown = 30;
+constexpr std::chrono::milliseconds PingInterval {100};
 // A person's pause between two events.
-constexpr int kShortestPauseMs = 100;
-constexpr int kLongestPauseMs = 450;
-constexpr int kMenuShowsMs = 1500;
-constexpr int kClosingMs = 30000;
+constexpr int ShortestPauseMs = 100;
+constexpr int LongestPauseMs = 450;
+constexpr int MenuShowsMs = 1500;
+constexpr int ClosingMs = 30000;
 
 int environmentNumber(const char *name, int fallback)
 {
@@ -45,9 +45,9 @@ int environmentNumber(const char *name, int fallback)
 
 // QtTest ends a test function after five minutes: a run is given its own length and five minutes more for the
 // program's start and end. Set before QtTest reads it, at its first test function.
-const bool kTestTimeRaised = [] {
+const bool TestTimeRaised = [] {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
-        const qint64 seconds = environmentNumber("MONKEY_SECONDS", kDefaultSeconds);
+        const qint64 seconds = environmentNumber("MONKEY_SECONDS", DefaultSeconds);
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds + 300) * 1000));
     }
     return true;
@@ -234,8 +234,8 @@ void TestE2eMonkey::initTestCase()
 
 void TestE2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
 {
-    const int seconds = environmentNumber("MONKEY_SECONDS", kDefaultSeconds);
-    const int stallMs = environmentNumber("MONKEY_STALL_MS", kDefaultStallMs);
+    const int seconds = environmentNumber("MONKEY_SECONDS", DefaultSeconds);
+    const int stallMs = environmentNumber("MONKEY_STALL_MS", DefaultStallMs);
     m_server = std::make_unique<TestServer>();
     QVERIFY(m_server->start());
     addPages(*m_server);
@@ -243,11 +243,11 @@ void TestE2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
     QVERIFY2(m_browser->start(
                  m_server->url(QStringLiteral("/m/links")), m_server->url(QStringLiteral("/page/search")))
             && m_browser->waitForWindowTitle(
-                BrowserProcess::frameTitleWith(QStringLiteral("links")), BrowserProcess::kEngineStartMs),
+                BrowserProcess::frameTitleWith(QStringLiteral("links")), BrowserProcess::EngineStartMs),
         qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     m_frame = m_browser->windowId();
     m_pings = std::make_unique<WindowPings>(
-        m_frame.toUInt(), windowProcessId(m_frame), kPingInterval, std::chrono::milliseconds(stallMs));
+        m_frame.toUInt(), windowProcessId(m_frame), PingInterval, std::chrono::milliseconds(stallMs));
     QVERIFY2(m_pings->start(), qPrintable(m_pings->errorString()));
 
     m_run.start();
@@ -258,7 +258,7 @@ void TestE2eMonkey::randomEverydayUseKeepsTheProgramAnswering()
         // The next event once the program has handled this one (its window answered a ping sent after it)
         // and the person has paused.
         const qint64 stepEnded = m_pings->msecsSinceStart();
-        const int pauseMs = kShortestPauseMs + m_random.bounded(kLongestPauseMs - kShortestPauseMs);
+        const int pauseMs = ShortestPauseMs + m_random.bounded(LongestPauseMs - ShortestPauseMs);
         QElapsedTimer pause;
         pause.start();
         (void)QTest::qWaitFor(
@@ -471,13 +471,13 @@ void TestE2eMonkey::chooseMenuItem()
     };
     m_browser->keyWhereTheFocusIs(menuKey);
     // A menu of commands the view has disabled does not open.
-    if (!QTest::qWaitFor(menuOpen, kMenuShowsMs)) {
+    if (!QTest::qWaitFor(menuOpen, MenuShowsMs)) {
         note(QStringLiteral("no menu showed"));
         return;
     }
     m_browser->keyWhereTheFocusIs(item);
     // An item that is disabled leaves its menu open: the person closes it.
-    if (!QTest::qWaitFor([&] { return !menuOpen(); }, kMenuShowsMs)) {
+    if (!QTest::qWaitFor([&] { return !menuOpen(); }, MenuShowsMs)) {
         note(QStringLiteral("the menu stayed open: Escape"));
         m_browser->keyWhereTheFocusIs(QStringLiteral("Escape"));
     }
@@ -547,7 +547,7 @@ void TestE2eMonkey::note(const QString &what)
     m_events.push_back({m_run.elapsed(), QStringLiteral("%1 (at \"%2\")").arg(what, m_caption)});
     if (m_verbose)
         qInfo("%7.1f %s", double(m_run.elapsed()) / 1000.0, qPrintable(m_events.back().what));
-    if (m_events.size() > kEventsShown)
+    if (m_events.size() > EventsShown)
         m_events.pop_front();
 }
 
@@ -613,7 +613,7 @@ bool TestE2eMonkey::closeProgram()
                 closeAsked = m_browser->closeWindow();
             return false;
         },
-        kClosingMs);
+        ClosingMs);
 }
 
 TARNWICK_PROGRAM_TEST_MAIN(TestE2eMonkey)

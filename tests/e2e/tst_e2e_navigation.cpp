@@ -60,7 +60,7 @@ private:
 
 namespace {
 
-constexpr int kRepaintMs = 10000;
+constexpr int RepaintMs = 10000;
 
 QString titleWith(const QString &caption)
 {
@@ -82,8 +82,8 @@ double differingShare(const QImage &a, const QImage &b, const QRect &area, const
 }
 
 // A band counts as changed when a tenth of it differs, and as unchanged when almost nothing does.
-constexpr double kChangedShare = 0.10;
-constexpr double kUnchangedShare = 0.005;
+constexpr double ChangedShare = 0.10;
+constexpr double UnchangedShare = 0.005;
 
 } // namespace
 
@@ -131,7 +131,7 @@ int TestE2eNavigation::requestsFor(const QString &path) const
 
 bool TestE2eNavigation::waitForAnotherRequest(const QString &path, int countBefore)
 {
-    return QTest::qWaitFor([&] { return requestsFor(path) > countBefore; }, BrowserProcess::kPageMs);
+    return QTest::qWaitFor([&] { return requestsFor(path) > countBefore; }, BrowserProcess::PageMs);
 }
 
 QImage TestE2eNavigation::screenshot(const QString &name)
@@ -154,9 +154,9 @@ bool TestE2eNavigation::waitForBand(
     return QTest::qWaitFor(
         [&] {
             share = differingShare(reference, screenshot(name), band.area, band.ignored);
-            return changed ? share >= kChangedShare : share <= kUnchangedShare;
+            return changed ? share >= ChangedShare : share <= UnchangedShare;
         },
-        kRepaintMs);
+        RepaintMs);
 }
 
 void TestE2eNavigation::backForwardAndHome_data()
@@ -200,7 +200,7 @@ void TestE2eNavigation::stopWhileAPageIsHeldBack()
 {
     QFETCH(Via, via);
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/slow")).toString()));
-    QVERIFY(m_server->waitForRequest(QStringLiteral("/slow"), BrowserProcess::kPageMs));
+    QVERIFY(m_server->waitForRequest(QStringLiteral("/slow"), BrowserProcess::PageMs));
     // While the engine waits, the busy timer shows it in the caption.
     QVERIFY2(m_browser->waitForWindowTitle(titleWith(QStringLiteral("Processing..."))),
         qPrintable(m_browser->describe()));
@@ -215,14 +215,14 @@ void TestE2eNavigation::stopWhileAPageIsHeldBack()
 
 bool TestE2eNavigation::escapeUntilTheTitleIs(const QString &title)
 {
-    constexpr int kOnePressMs = 2000;
+    constexpr int OnePressMs = 2000;
     return QTest::qWaitFor(
                [&] {
                    return !m_browser->isRunning()
                        || (m_browser->key(QStringLiteral("Escape"))
-                           && m_browser->waitForWindowTitle(title, kOnePressMs));
+                           && m_browser->waitForWindowTitle(title, OnePressMs));
                },
-               BrowserProcess::kPageMs)
+               BrowserProcess::PageMs)
         && m_browser->isRunning();
 }
 

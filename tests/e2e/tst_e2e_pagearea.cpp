@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr int kRepaintMs = 10000;
-constexpr int kBarHeight = 40;
-const QRgb kTopColour = qRgb(0, 200, 255);
-const QRgb kBarColour = qRgb(255, 0, 200);
+constexpr int RepaintMs = 10000;
+constexpr int BarHeight = 40;
+const QRgb TopColour = qRgb(0, 200, 255);
+const QRgb BarColour = qRgb(255, 0, 200);
 
 // A page with a bar of 40 pixels fixed to the bottom of the view, and one of another colour to its top.
 QByteArray pageWithBars()
 {
-    const QByteArray height = QByteArray::number(kBarHeight);
+    const QByteArray height = QByteArray::number(BarHeight);
     return "<html><head><title>bottom bar</title><style>html, body { margin: 0; height: 100%; }"
            "div { position: fixed; left: 0; right: 0; height: "
         + height
@@ -61,13 +61,13 @@ PageOnScreen measure(const QImage &screen, const QRect &window)
         return page;
     for (int y = 0; y < screen.height(); ++y) {
         const QRgb pixel = screen.pixel(middle, y);
-        if (pixel == kTopColour && page.viewTop < 0)
+        if (pixel == TopColour && page.viewTop < 0)
             page.viewTop = y;
-        if (pixel == kBarColour) {
+        if (pixel == BarColour) {
             ++page.barRows;
             page.barBottom = y;
         }
-        page.topBarRowsAtTheRight += screen.pixel(right, y) == kTopColour;
+        page.topBarRowsAtTheRight += screen.pixel(right, y) == TopColour;
     }
     return page;
 }
@@ -142,9 +142,9 @@ PageOnScreen TestE2ePageArea::waitForTheNextState(const QString &state, const Pa
     (void)QTest::qWaitFor(
         [&] {
             now = look();
-            return now != before && now.barRows == kBarHeight;
+            return now != before && now.barRows == BarHeight;
         },
-        kRepaintMs);
+        RepaintMs);
     (void)look(state);
     return now;
 }
@@ -169,7 +169,7 @@ void TestE2ePageArea::theTitleBarIsOnTheScreen()
 
     // Restored, the window keeps its title bar on the screen, so it can be dragged.
     QVERIFY2(m_browser->toggleMaximizedByTitleBar(), qPrintable(m_browser->errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(frameIsOnTheScreen(), kRepaintMs);
+    QTRY_VERIFY_WITH_TIMEOUT(frameIsOnTheScreen(), RepaintMs);
     QVERIFY(m_browser->frameGeometry().top() < m_browser->windowGeometry().top());
 }
 
@@ -180,7 +180,7 @@ void TestE2ePageArea::thePagesBottomBarShowsWholeInEveryState()
         qPrintable(m_browser->describe()));
     PageOnScreen page = waitForTheNextState(QStringLiteral("every_bar"), PageOnScreen());
     const auto barShowsWhole = [&](const char *state) {
-        if (page.barRows == kBarHeight)
+        if (page.barRows == BarHeight)
             return true;
         qWarning("%s: %s", state, qPrintable(page.toString()));
         return false;

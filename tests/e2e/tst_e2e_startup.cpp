@@ -37,7 +37,7 @@ private:
 
 namespace {
 
-const QString kFrameTitle = QStringLiteral("Tarnwick Web Browser 1.00");
+const QString FrameTitle = QStringLiteral("Tarnwick Web Browser 1.00");
 
 // The frame's title while the maximised browser window shows a page with this caption.
 QString titleWith(const QString &caption)
@@ -104,7 +104,7 @@ void TestE2eStartup::keysWorkFromTheStartWithoutAClick()
     QVERIFY2(m_browser->start(builtInStartPage ? QUrl() : m_server->url(QStringLiteral("/page/home")),
                  m_server->url(QStringLiteral("/page/search"))),
         qPrintable(m_browser->errorString()));
-    QVERIFY2(waitForHome(BrowserProcess::kEngineStartMs), qPrintable(m_browser->describe()));
+    QVERIFY2(waitForHome(BrowserProcess::EngineStartMs), qPrintable(m_browser->describe()));
 
     // No click first: the keys go wherever the keyboard went when the window appeared.
     QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("ctrl+l")));
@@ -114,7 +114,7 @@ void TestE2eStartup::keysWorkFromTheStartWithoutAClick()
         m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
 
     QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("alt+Home")));
-    QVERIFY2(waitForHome(BrowserProcess::kPageMs), qPrintable(m_browser->describe()));
+    QVERIFY2(waitForHome(BrowserProcess::PageMs), qPrintable(m_browser->describe()));
     QVERIFY(m_browser->keyWhereTheFocusIs(QStringLiteral("alt+Left")));
     QVERIFY2(
         m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
@@ -125,7 +125,7 @@ void TestE2eStartup::typedAddressIsFetchedOnEnter()
     QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     QVERIFY(m_browser->enterAddress(m_server->url(QStringLiteral("/page/typed")).toString()));
 
-    QVERIFY2(m_server->waitForRequest(QStringLiteral("/page/typed"), BrowserProcess::kPageMs),
+    QVERIFY2(m_server->waitForRequest(QStringLiteral("/page/typed"), BrowserProcess::PageMs),
         qPrintable(m_browser->describe()));
     QVERIFY2(
         m_browser->waitForWindowTitle(titleWith(QStringLiteral("typed"))), qPrintable(m_browser->describe()));
@@ -163,7 +163,7 @@ void TestE2eStartup::frameExitEndsTheProgramWithCodeZero()
     QVERIFY2(startAtHome(), qPrintable(m_browser->errorString() + QLatin1Char(' ') + m_browser->describe()));
     // Go > Exit closes only the browser window; the frame stays with its own File menu.
     QVERIFY(m_browser->chooseMenuItem(QStringLiteral("alt+g"), QStringLiteral("e")));
-    QVERIFY2(m_browser->waitForWindowTitle(kFrameTitle), qPrintable(m_browser->describe()));
+    QVERIFY2(m_browser->waitForWindowTitle(FrameTitle), qPrintable(m_browser->describe()));
     m_browser->screenshot(QStringLiteral("e2e_startup_frame_alone"));
     QVERIFY(m_browser->isRunning());
 

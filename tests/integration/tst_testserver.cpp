@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace {
-constexpr int kTimeoutMs = 10000;
+constexpr int TimeoutMs = 10000;
 }
 
 class TestTestServer : public QObject
@@ -68,7 +68,7 @@ QNetworkReply *TestTestServer::get(const QString &pathAndQuery)
 bool TestTestServer::waitFinished(QNetworkReply *reply)
 {
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    return reply->isFinished() || finished.wait(kTimeoutMs);
+    return reply->isFinished() || finished.wait(TimeoutMs);
 }
 
 void TestTestServer::answersEachRoute_data()
@@ -173,7 +173,7 @@ void TestTestServer::holdsSlowUntilReleasedWhileServingOthers()
     QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
     QNetworkReply *slow = get("/slow");
     QSignalSpy slowFinished(slow, &QNetworkReply::finished);
-    QVERIFY(arrived.wait(kTimeoutMs));
+    QVERIFY(arrived.wait(TimeoutMs));
     QCOMPARE(arrived.at(0).at(0).toString(), QStringLiteral("/slow"));
 
     // Another page is answered while /slow stays held.
@@ -182,7 +182,7 @@ void TestTestServer::holdsSlowUntilReleasedWhileServingOthers()
     QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/meanwhile"}));
 
     m_server->releaseSlow();
-    QVERIFY(slowFinished.wait(kTimeoutMs));
+    QVERIFY(slowFinished.wait(TimeoutMs));
     QCOMPARE(slow->error(), QNetworkReply::NoError);
     QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     QVERIFY(slow->readAll().contains("<title>Slow</title>"));
@@ -192,7 +192,7 @@ void TestTestServer::survivesAClientThatGivesUpOnSlow()
 {
     QSignalSpy arrived(m_server.get(), &TestServer::requestArrived);
     QNetworkReply *slow = get("/slow");
-    QVERIFY(arrived.wait(kTimeoutMs));
+    QVERIFY(arrived.wait(TimeoutMs));
     slow->abort();
 
     // The held response is let go after its client left, and the server keeps answering.
@@ -208,7 +208,7 @@ void TestTestServer::survivesAClientThatGivesUpOnSlow()
 bool TestTestServer::connectRaw(QTcpSocket &socket)
 {
     socket.connectToHost(QHostAddress::LocalHost, m_server->port());
-    return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kTimeoutMs);
+    return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, TimeoutMs);
 }
 
 // Splits what arrives into whole responses (headers and a Content-Length body) until `count` have come, or
@@ -237,7 +237,7 @@ QList<QByteArray> TestTestServer::readResponses(QTcpSocket &socket, int count)
             }
             return responses.size() >= count || socket.state() == QAbstractSocket::UnconnectedState;
         },
-        kTimeoutMs));
+        TimeoutMs));
     return responses;
 }
 
@@ -288,7 +288,7 @@ void TestTestServer::speaksHttpOverOneConnection()
     for (const QByteArray &part : sent) {
         socket.write(part);
         QVERIFY(socket.flush() || socket.bytesToWrite() == 0);
-        QVERIFY(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, kTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, TimeoutMs));
     }
 
     const QList<QByteArray> responses = readResponses(socket, int(statusLines.size()));
@@ -299,7 +299,7 @@ void TestTestServer::speaksHttpOverOneConnection()
     }
     QCOMPARE(m_server->requestedPaths(), logged);
     if (closes)
-        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, TimeoutMs);
     else
         QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -309,7 +309,7 @@ void TestTestServer::aRequestBehindAHeldOneWaitsForIt()
     QTcpSocket socket;
     QVERIFY(connectRaw(socket));
     socket.write("GET /slow HTTP/1.1\r\n\r\nGET /page/behind HTTP/1.1\r\n\r\n");
-    QVERIFY(m_server->waitForRequest("/slow", kTimeoutMs));
+    QVERIFY(m_server->waitForRequest("/slow", TimeoutMs));
     // Another connection is answered meanwhile; the one behind /slow is not even read yet.
     QVERIFY(waitFinished(get("/page/other")));
     QCOMPARE(m_server->requestedPaths(), (QStringList {"/slow", "/page/other"}));

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kKillMs = 5000;
-constexpr int kStderrLinesShown = 25;
+constexpr int KillMs = 5000;
+constexpr int StderrLinesShown = 25;
 
 QByteArray readProcFile(const QString &path)
 {
@@ -89,7 +89,7 @@ QProcessEnvironment BrowserProcess::privateHomeEnvironment(const QString &home)
 bool BrowserProcess::startAtHome(const TestServer &server)
 {
     return start(server.url(QStringLiteral("/page/home")), server.url(QStringLiteral("/page/search")))
-        && waitForWindowTitle(frameTitleWith(QStringLiteral("home")), kEngineStartMs);
+        && waitForWindowTitle(frameTitleWith(QStringLiteral("home")), EngineStartMs);
 }
 
 bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
@@ -109,7 +109,7 @@ bool BrowserProcess::start(const QUrl &homePage, const QUrl &searchPage)
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_startedAt.start();
     m_process.start();
-    if (!m_process.waitForStarted(kToolMs)) {
+    if (!m_process.waitForStarted(ToolMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(m_process.program(), m_process.errorString());
         return false;
     }
@@ -202,7 +202,7 @@ bool BrowserProcess::failed(const QString &what)
 
 std::optional<QString> BrowserProcess::runTool(const QString &program, const QStringList &arguments)
 {
-    const std::optional<QByteArray> output = runToolOutput(program, arguments, kToolMs);
+    const std::optional<QByteArray> output = runToolOutput(program, arguments, ToolMs);
     if (!output)
         return std::nullopt;
     return QString::fromLocal8Bit(*output).trimmed();
@@ -238,7 +238,7 @@ QString BrowserProcess::describe() const
     const QStringList lines = standardError().split(QLatin1Char('\n'));
     return QStringLiteral("window title \"%1\"; the program is %2; its last error lines:\n%3")
         .arg(windowTitle(), state,
-            lines.mid(std::max<qsizetype>(0, lines.size() - kStderrLinesShown)).join(u'\n'));
+            lines.mid(std::max<qsizetype>(0, lines.size() - StderrLinesShown)).join(u'\n'));
 }
 
 QList<qint64> BrowserProcess::processTree() const
@@ -269,5 +269,5 @@ void BrowserProcess::killProcessTree()
     ::kill(-pid_t(m_pid), SIGKILL);
     for (const qint64 pid : tree)
         ::kill(pid_t(pid), SIGKILL);
-    m_process.waitForFinished(kKillMs);
+    m_process.waitForFinished(KillMs);
 }

@@ -24,8 +24,8 @@ class TestServer;
 class BrowserProcess
 {
 public:
-    static constexpr int kEngineStartMs = 30000;
-    static constexpr int kPageMs = 20000;
+    static constexpr int EngineStartMs = 30000;
+    static constexpr int PageMs = 20000;
 
     // Where the program runs: a copy in a temporary directory, or the binary where it stands (an installed
     // program).
@@ -58,7 +58,7 @@ public:
         qint64 elapsedMs = 0;
     };
     OtherStart runAnotherStart(
-        const QStringList &arguments, const QStringList &unset = {}, int timeoutMs = kPageMs) const;
+        const QStringList &arguments, const QStringList &unset = {}, int timeoutMs = PageMs) const;
     // Lays out the program directory and the home, writes the engine settings and starts the program; false,
     // with errorString(), when any of that fails.
     bool start(const QUrl &homePage, const QUrl &searchPage);
@@ -72,11 +72,11 @@ public:
     qint64 msecsSinceStart() const { return m_startedAt.elapsed(); }
 
     // The frame window, once it shows. Every wait below ends early when the program has ended.
-    bool waitForWindow(int timeoutMs = kEngineStartMs);
+    bool waitForWindow(int timeoutMs = EngineStartMs);
     QString windowId() const { return m_windowId; }
     QString windowTitle() const;
-    bool waitForWindowTitle(const QString &title, int timeoutMs = kPageMs);
-    bool waitForWindowTitleContaining(const QString &text, int timeoutMs = kPageMs);
+    bool waitForWindowTitle(const QString &title, int timeoutMs = PageMs);
+    bool waitForWindowTitleContaining(const QString &text, int timeoutMs = PageMs);
     QRect windowGeometry() const;
     // The window manager's frame around the window (title bar and borders) on the screen; the window's own
     // geometry when no window manager frames it.
@@ -128,7 +128,7 @@ public:
     QString screenshot(const QString &name);
 
     bool isRunning() const;
-    bool waitForExit(int timeoutMs = kPageMs);
+    bool waitForExit(int timeoutMs = PageMs);
     // Ended by a signal that this object did not send.
     bool crashed() const;
     int exitCode() const { return m_exitCode; }
@@ -144,7 +144,7 @@ public:
     bool chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey);
     // Another window of the program (a dialog, a message box) whose title matches the regular expression
     // `title` and whose id is not in `known`; its id, or an empty text when none shows in time.
-    QString waitForOtherWindow(const QString &title, const QStringList &known = {}, int timeoutMs = kPageMs);
+    QString waitForOtherWindow(const QString &title, const QStringList &known = {}, int timeoutMs = PageMs);
     // Gives that window the keyboard, then presses keys ("alt+f ctrl+a") or types text into it.
     bool keyInto(const QString &windowId, const QString &keys);
     bool typeInto(const QString &windowId, const QString &text);
@@ -160,8 +160,8 @@ public:
     static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
 
 private:
-    static constexpr int kToolMs = 10000;
-    static inline const QString kXdotool = QStringLiteral("xdotool");
+    static constexpr int ToolMs = 10000;
+    static inline const QString Xdotool = QStringLiteral("xdotool");
     // Runs a helper tool to its end and answers what it printed, or nothing when it failed.
     static std::optional<QString> runTool(const QString &program, const QStringList &arguments);
 

@@ -16,7 +16,7 @@ namespace {
 
 // A menu shows once the program's window thread is free again, which under a sanitizer's build and a loaded
 // machine can take as long as a page.
-constexpr int kMenuMs = BrowserProcess::kPageMs;
+constexpr int MenuMs = BrowserProcess::PageMs;
 
 } // namespace
 
@@ -27,7 +27,7 @@ bool BrowserProcess::focusWindow()
     // With no window manager nobody gives the window the keyboard, so it is given here.
     if (hasKeyboard())
         return true;
-    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId})
+    return runTool(Xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId})
         .has_value();
 }
 
@@ -43,7 +43,7 @@ bool BrowserProcess::type(const QString &text)
 
 bool BrowserProcess::keyWhereTheFocusIs(const QString &keys)
 {
-    return runTool(kXdotool,
+    return runTool(Xdotool,
                QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                .has_value()
         || failed(QStringLiteral("cannot press %1").arg(keys));
@@ -51,7 +51,7 @@ bool BrowserProcess::keyWhereTheFocusIs(const QString &keys)
 
 bool BrowserProcess::typeWhereTheFocusIs(const QString &text)
 {
-    return runTool(kXdotool,
+    return runTool(Xdotool,
                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
                    text})
                .has_value()
@@ -63,16 +63,16 @@ bool BrowserProcess::chooseMenuItem(const QString &menuKey, const QString &itemK
     if (!openMenu(menuKey))
         return false;
     // The open menu holds the keyboard; focusing the frame again could close it.
-    if (!runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value())
+    if (!runTool(Xdotool, {QStringLiteral("key"), itemKey}).has_value())
         return failed(QStringLiteral("cannot press %1 in the menu").arg(itemKey));
-    return QTest::qWaitFor([this] { return !hasMenuOpen(); }, kMenuMs)
+    return QTest::qWaitFor([this] { return !hasMenuOpen(); }, MenuMs)
         || failed(QStringLiteral("the menu of %1 stayed open after %2").arg(menuKey, itemKey));
 }
 
 bool BrowserProcess::chooseMenuItemOpeningAWindow(const QString &menuKey, const QString &itemKey)
 {
     return openMenu(menuKey)
-        && (runTool(kXdotool, {QStringLiteral("key"), itemKey}).has_value()
+        && (runTool(Xdotool, {QStringLiteral("key"), itemKey}).has_value()
             || failed(QStringLiteral("cannot press %1 in the menu").arg(itemKey)));
 }
 
@@ -92,13 +92,13 @@ bool BrowserProcess::openMenu(const QString &menuKey)
                 pressed = key(menuKey);
             return QTest::qWaitFor([this] { return hasMenuOpen(); }, MenuShowsMs);
         },
-        kMenuMs);
+        MenuMs);
     return shown || failed(QStringLiteral("no menu showed on %1").arg(menuKey));
 }
 
 bool BrowserProcess::hasKeyboard() const
 {
-    return runTool(kXdotool, {QStringLiteral("getwindowfocus")}) == m_windowId;
+    return runTool(Xdotool, {QStringLiteral("getwindowfocus")}) == m_windowId;
 }
 
 bool BrowserProcess::hasMenuOpen() const
@@ -112,16 +112,16 @@ bool BrowserProcess::hasMenuOpen() const
 
 bool BrowserProcess::keyInto(const QString &windowId, const QString &keys)
 {
-    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
+    return runTool(Xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
         && runTool(
-            kXdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            Xdotool, QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                .has_value();
 }
 
 bool BrowserProcess::typeInto(const QString &windowId, const QString &text)
 {
-    return runTool(kXdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
-        && runTool(kXdotool,
+    return runTool(Xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}).has_value()
+        && runTool(Xdotool,
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"),
                 text})
                .has_value();
@@ -135,7 +135,7 @@ bool BrowserProcess::answerQuestion(const QString &windowId, const QString &keys
             return keyInto(windowId, keys)
                 && QTest::qWaitFor([&] { return !otherWindows().contains(windowId); }, AnswerMs);
         },
-        kPageMs);
+        PageMs);
     return answered || failed(QStringLiteral("the question %1 took no %2").arg(windowId, keys));
 }
 
@@ -164,7 +164,7 @@ bool BrowserProcess::typeIntoOnceItTakesTyping(const QString &windowId, const QS
                 },
                 ProbeMs);
         },
-        kPageMs);
+        PageMs);
     if (!takesTyping)
         return failed(QStringLiteral("the window %1 never showed what was typed into it").arg(windowId));
     return keyInto(windowId, QStringLiteral("ctrl+a")) && typeInto(windowId, text);
@@ -181,7 +181,7 @@ bool BrowserProcess::clickAt(const QPoint &pointInWindow)
 
 bool BrowserProcess::clickOnScreen(const QPoint &target, const QPoint &parked)
 {
-    return runTool(kXdotool,
+    return runTool(Xdotool,
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
             QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1"),
             QStringLiteral("mousemove"), QString::number(parked.x()), QString::number(parked.y())})
@@ -237,13 +237,13 @@ bool BrowserProcess::toggleMaximizedByTitleBar()
     if (frame.top() >= window.top())
         return failed(QStringLiteral("the window has no title bar"));
     const QPoint title(window.center().x(), (frame.top() + window.top()) / 2);
-    if (!runTool(kXdotool,
+    if (!runTool(Xdotool,
             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(title.x()),
                 QString::number(title.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
                 QStringLiteral("2"), QStringLiteral("1")}))
         return failed(QStringLiteral("cannot double-click the title bar"));
     const bool toggled
-        = QTest::qWaitFor([&] { return isMaximized() != wasMaximized || !isRunning(); }, kPageMs)
+        = QTest::qWaitFor([&] { return isMaximized() != wasMaximized || !isRunning(); }, PageMs)
         && isMaximized() != wasMaximized;
     return toggled
         || failed(QStringLiteral("the window stayed %1").arg(wasMaximized ? "maximised" : "restored"));

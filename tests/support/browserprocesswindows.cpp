@@ -16,7 +16,7 @@ bool BrowserProcess::waitForWindow(int timeoutMs)
     const auto found = [this] {
         if (!m_windowId.isEmpty() || !isRunning())
             return true;
-        const auto windows = runTool(kXdotool,
+        const auto windows = runTool(Xdotool,
             {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                 QStringLiteral("--pid"), QString::number(m_pid), QStringLiteral("--name"),
                 QStringLiteral("^Tarnwick Web Browser")});
@@ -31,7 +31,7 @@ QString BrowserProcess::windowTitle() const
 {
     if (m_windowId.isEmpty())
         return {};
-    return runTool(kXdotool, {QStringLiteral("getwindowname"), m_windowId}).value_or(QString());
+    return runTool(Xdotool, {QStringLiteral("getwindowname"), m_windowId}).value_or(QString());
 }
 
 bool BrowserProcess::waitForWindowTitle(const QString &title, int timeoutMs)
@@ -92,7 +92,7 @@ bool BrowserProcess::isMaximized() const
 
 QStringList BrowserProcess::otherWindows() const
 {
-    const auto windows = runTool(kXdotool,
+    const auto windows = runTool(Xdotool,
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
             QString::number(m_pid)});
     if (!windows)
@@ -111,7 +111,7 @@ QString BrowserProcess::waitForOtherWindow(const QString &title, const QStringLi
                 return true;
             // Without --all, xdotool takes a window meeting any one criterion: every window of the program
             // (a menu still closing) would do.
-            const auto windows = runTool(kXdotool,
+            const auto windows = runTool(Xdotool,
                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--pid"), QString::number(m_pid), QStringLiteral("--name"), title});
             const QStringList ids = windows.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -134,7 +134,7 @@ QRect BrowserProcess::screenGeometryOf(const QString &windowId)
 
 QString BrowserProcess::windowTitleOf(const QString &windowId)
 {
-    return runTool(kXdotool, {QStringLiteral("getwindowname"), windowId}).value_or(QString());
+    return runTool(Xdotool, {QStringLiteral("getwindowname"), windowId}).value_or(QString());
 }
 
 QString BrowserProcess::screenshot(const QString &name)

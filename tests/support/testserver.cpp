@@ -18,22 +18,22 @@
 
 namespace {
 
-constexpr int kSlowHoldLimitMs = 20000;
-constexpr int kMaxLinks = 10000;
+constexpr int SlowHoldLimitMs = 20000;
+constexpr int MaxLinks = 10000;
 // /endless keeps at most this much waiting in the socket, so the server grows no faster than the client
 // reads.
-constexpr qint64 kEndlessBacklog = 256 * 1024;
+constexpr qint64 EndlessBacklog = 256 * 1024;
 // Larger requests than these are refused: the browser under test never sends them.
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
-constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
+constexpr qsizetype MaxHeaderBytes = 64 * 1024;
+constexpr qsizetype MaxBodyBytes = 16 * 1024 * 1024;
 
-const QByteArray kHtmlType = "text/html; charset=utf-8";
-const QByteArray kPlainTextType = "text/plain; charset=utf-8";
+const QByteArray HtmlType = "text/html; charset=utf-8";
+const QByteArray PlainTextType = "text/plain; charset=utf-8";
 
 struct Reply
 {
     int status = 200;
-    QByteArray contentType = kHtmlType;
+    QByteArray contentType = HtmlType;
     QByteArray body;
     QByteArray extraHeaders = {};
 };
@@ -48,7 +48,7 @@ QByteArray htmlPage(const QString &title, const QString &bodyContent)
 Reply namedPage(const QString &name)
 {
     const QString escaped = name.toHtmlEscaped();
-    return {200, kHtmlType,
+    return {200, HtmlType,
         htmlPage(name,
             QStringLiteral("<h1>%1</h1><p>This is the test page %1.</p>"
                            "<p><a href=\"/page/a\">Page a</a> <a href=\"/page/b\">Page b</a></p>")
@@ -57,7 +57,7 @@ Reply namedPage(const QString &name)
 
 Reply framesPage()
 {
-    return {200, kHtmlType,
+    return {200, HtmlType,
         htmlPage(QStringLiteral("Frames"),
             QStringLiteral("<iframe src=\"/page/f1\"></iframe><iframe src=\"/page/f2\"></iframe>"))};
 }
@@ -67,18 +67,18 @@ Reply linksPage(int count)
     QString links = QStringLiteral("<h1>Links %1</h1>\n").arg(count);
     for (int i = 0; i < count; ++i)
         links += QStringLiteral("<a href=\"/page/link%1\">link %1</a>\n").arg(i);
-    return {200, kHtmlType, htmlPage(QStringLiteral("Links %1").arg(count), links)};
+    return {200, HtmlType, htmlPage(QStringLiteral("Links %1").arg(count), links)};
 }
 
 Reply slowPage()
 {
-    return {200, kHtmlType,
+    return {200, HtmlType,
         htmlPage(QStringLiteral("Slow"), QStringLiteral("<h1>Slow</h1><p>This page was held back.</p>"))};
 }
 
 Reply textDocument(const QString &name)
 {
-    return {200, kPlainTextType, QStringLiteral("plain text %1\r\nsecond line\r\n").arg(name).toUtf8()};
+    return {200, PlainTextType, QStringLiteral("plain text %1\r\nsecond line\r\n").arg(name).toUtf8()};
 }
 
 // A file the browser is asked to save rather than show: 64 KiB of a repeated line.
@@ -97,13 +97,13 @@ Reply statusPage(int status)
     const QString title = QStringLiteral("Status %1").arg(status);
     // These two statuses carry no body by definition.
     if (status == 204 || status == 304)
-        return {status, kHtmlType, {}};
-    return {status, kHtmlType, htmlPage(title, QStringLiteral("<h1>%1</h1>").arg(title))};
+        return {status, HtmlType, {}};
+    return {status, HtmlType, htmlPage(title, QStringLiteral("<h1>%1</h1>").arg(title))};
 }
 
 Reply notFoundPage()
 {
-    return {404, kHtmlType,
+    return {404, HtmlType,
         htmlPage(QStringLiteral("Not found"),
             QStringLiteral("<h1>Not found</h1><p>The test server has no such page.</p>"))};
 }
@@ -129,11 +129,10 @@ Reply loginReply(const QString &realm, const TestServer::Request &request)
     const QByteArray expected = "Basic "
         + (TestServer::loginUser() + QLatin1Char(':') + TestServer::loginPassword()).toUtf8().toBase64();
     if (request.headers.value("authorization") == expected)
-        return {
-            200, kHtmlType, htmlPage(QStringLiteral("Welcome to ") + realm, QStringLiteral("<p>In.</p>"))};
+        return {200, HtmlType, htmlPage(QStringLiteral("Welcome to ") + realm, QStringLiteral("<p>In.</p>"))};
     QByteArray quotedRealm = realm.toUtf8();
     quotedRealm.replace('\\', "\\\\").replace('"', "\\\"");
-    return {401, kHtmlType,
+    return {401, HtmlType,
         htmlPage(QStringLiteral("Refused by ") + realm, QStringLiteral("<p>No entry.</p>")),
         "WWW-Authenticate: Basic realm=\"" + quotedRealm + "\"\r\n"};
 }
@@ -151,7 +150,7 @@ Reply replyFor(const QString &path)
     if (path == QLatin1StringView("/frames"))
         return framesPage();
     if (path.startsWith(linksPrefix)) {
-        if (const int count = numberAfter(path, linksPrefix, 0, kMaxLinks); count >= 0)
+        if (const int count = numberAfter(path, linksPrefix, 0, MaxLinks); count >= 0)
             return linksPage(count);
     }
     if (path.startsWith(downloadPrefix) && path.size() > downloadPrefix.size())
@@ -205,8 +204,8 @@ Parsed takeRequest(QByteArray &received, quint16 port, TestServer::Request &requ
 {
     const qsizetype headerEnd = received.indexOf("\r\n\r\n");
     if (headerEnd < 0)
-        return received.size() > kMaxHeaderBytes ? Parsed::Malformed : Parsed::Incomplete;
-    if (headerEnd > kMaxHeaderBytes)
+        return received.size() > MaxHeaderBytes ? Parsed::Malformed : Parsed::Incomplete;
+    if (headerEnd > MaxHeaderBytes)
         return Parsed::Malformed;
 
     const QList<QByteArray> lines = received.left(headerEnd).split('\n');
@@ -233,7 +232,7 @@ Parsed takeRequest(QByteArray &received, quint16 port, TestServer::Request &requ
     if (const auto length = request.headers.constFind("content-length"); length != request.headers.cend()) {
         bool ok = false;
         bodySize = length->toLongLong(&ok);
-        if (!ok || bodySize < 0 || bodySize > kMaxBodyBytes)
+        if (!ok || bodySize < 0 || bodySize > MaxBodyBytes)
             return Parsed::Malformed;
     }
     const qsizetype bodyStart = headerEnd + 4;
@@ -294,7 +293,7 @@ void TestServer::readRequests(QTcpSocket *socket)
         if (parsed == Parsed::Incomplete)
             return;
         if (parsed == Parsed::Malformed) {
-            const Reply badRequest {400, kPlainTextType, "Bad request\n"};
+            const Reply badRequest {400, PlainTextType, "Bad request\n"};
             it->second.received.clear();
             answer(socket, httpResponse(badRequest, false, false), false);
             return;
@@ -423,7 +422,7 @@ void TestServer::sendEndless(QTcpSocket *socket)
             lines += "an endless document, line " + QByteArray::number(i).rightJustified(5, '0') + '\n';
         return QByteArray::number(lines.size(), 16) + "\r\n" + lines + "\r\n";
     }();
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kEndlessBacklog)
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < EndlessBacklog)
         socket->write(chunk);
 }
 
@@ -441,7 +440,7 @@ void TestServer::holdSlowResponse(QTcpSocket *socket, const Request &request)
     const quint64 holdId = ++m_lastHoldId;
     m_heldResponses.emplace(holdId, HeldResponse {socket, request.method == "HEAD", request.keepAlive});
     m_connections[socket].waitingForAnswer = true;
-    QTimer::singleShot(kSlowHoldLimitMs, this, [this, holdId] { answerHeldResponse(holdId); });
+    QTimer::singleShot(SlowHoldLimitMs, this, [this, holdId] { answerHeldResponse(holdId); });
 }
 
 void TestServer::answerHeldResponse(quint64 holdId)

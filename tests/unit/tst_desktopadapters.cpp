@@ -269,7 +269,7 @@ void TestDesktopAdapters::safeFileNameRules()
     const QString safe = safeFileName(title);
 
     QCOMPARE(safe, name);
-    QVERIFY(safe.toUtf8().size() <= kMaxSafeNameBytes);
+    QVERIFY(safe.toUtf8().size() <= MaxSafeNameBytes);
     QVERIFY(!safe.contains(QLatin1String("..")));
     QVERIFY(!safe.contains(u'/'));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kWindowsKept = 16;
+constexpr int WindowsKept = 16;
 
 AppError noActiveWindow()
 {
@@ -65,7 +65,7 @@ void QtWindowCapture::activated(QWindow *window)
     m_activated.removeIf([window](const QPointer<QWindow> &kept) { return !kept || kept == window; });
     if (window)
         m_activated.append(window);
-    if (m_activated.size() > kWindowsKept)
+    if (m_activated.size() > WindowsKept)
         m_activated.removeFirst();
 }
 
