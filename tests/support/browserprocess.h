@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -160,6 +161,9 @@ public:
     static qint64 differingPixels(const QImage &a, const QImage &b, const QRect &area);
 
 private:
+    // Waits for the window, then for a title that `wanted` accepts; otherwise fails with `failure`'s words.
+    bool waitForTitleThat(const std::function<bool(const QString &)> &wanted, int timeoutMs,
+        const std::function<QString()> &failure);
     static constexpr int ToolMs = 10000;
     static inline const QString Xdotool = QStringLiteral("xdotool");
     // Runs a helper tool to its end and answers what it printed, or nothing when it failed.

@@ -36,6 +36,21 @@ QString BrowserProcess::windowTitle() const
 
 bool BrowserProcess::waitForWindowTitle(const QString &title, int timeoutMs)
 {
+    return waitForTitleThat([&](const QString &seen) { return seen == title; }, timeoutMs,
+        [&] { return QStringLiteral("the window's title is \"%1\", not \"%2\"").arg(windowTitle(), title); });
+}
+
+bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeoutMs)
+{
+    return waitForTitleThat([&](const QString &seen) { return seen.contains(text); }, timeoutMs,
+        [&] {
+            return QStringLiteral("the window's title \"%1\" does not hold \"%2\"").arg(windowTitle(), text);
+        });
+}
+
+bool BrowserProcess::waitForTitleThat(const std::function<bool(const QString &)> &wanted, int timeoutMs,
+    const std::function<QString()> &failure)
+{
     QElapsedTimer waited;
     waited.start();
     if (!waitForWindow(timeoutMs))
@@ -47,29 +62,11 @@ bool BrowserProcess::waitForWindowTitle(const QString &title, int timeoutMs)
     return (QTest::qWaitFor(
                 [&] {
                     seen = windowTitle();
-                    return seen == title || !isRunning();
+                    return wanted(seen) || !isRunning();
                 },
                 left)
-               && seen == title)
-        || failed(QStringLiteral("the window's title is \"%1\", not \"%2\"").arg(windowTitle(), title));
-}
-
-bool BrowserProcess::waitForWindowTitleContaining(const QString &text, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    if (!waitForWindow(timeoutMs))
-        return false;
-    const int left = std::max<int>(0, timeoutMs - int(waited.elapsed()));
-    QString seen;
-    return (QTest::qWaitFor(
-                [&] {
-                    seen = windowTitle();
-                    return seen.contains(text) || !isRunning();
-                },
-                left)
-               && seen.contains(text))
-        || failed(QStringLiteral("the window's title \"%1\" does not hold \"%2\"").arg(windowTitle(), text));
+               && wanted(seen))
+        || failed(failure());
 }
 
 QRect BrowserProcess::windowGeometry() const
