@@ -56,6 +56,7 @@ const QString TextRole = QStringLiteral("text");
 const QString TextViewName = QStringLiteral("Document text");
 const QString ShowSourceCommand = QStringLiteral("mnuLinksDisplayCurrHTMLDoc");
 const QString SaveSourceCommand = QStringLiteral("mnuLinksSaveHTMLdoc");
+const QString FavoritesListCommand = QStringLiteral("mnuFileFavoritesList");
 // How far a wait reads the program: each object read is a few calls to it. The web page is the engine's.
 const QStringList Everything = {QStringLiteral("document web")};
 const QStringList WithoutMenus = {QStringLiteral("document web"), QStringLiteral("menu bar")};
@@ -376,7 +377,7 @@ void TestE2eAccessibility::theDialogsOfTheWindowAreFoundWithTheirControls()
             return true; // follows the alert
         if (step.startsWith(QLatin1String("Select favorite"))) {
             // The favourites row shows, with its buttons, for the reader to press one.
-            const Command &favorites = commandOfMenuItem(QStringLiteral("mnuFileFavoritesList"));
+            const Command &favorites = commandOfMenuItem(FavoritesListCommand);
             return act(PushButton, QLatin1String(favorites.toolTip))
                 && act(PushButton, QStringLiteral("Select favorite "));
         }
