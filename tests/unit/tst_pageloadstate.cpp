@@ -156,6 +156,14 @@ void TestPageLoadState::theWindowHearsOfEachLoadOnceAndInOrder_data()
                "loadingChanged Succeeded /form at /form"}
         << QStringList {started, addressLater, ended, started, addressLater, ended, dialogsEnded} << false
         << "" << false;
+    // Or it ends it after the next load started, before that one takes its address: that load still runs.
+    QTest::newRow("Qt 6.8: the page being left ends its load after the next load starts")
+        << QStringList {"navigate /stalled", "loadStarted", "loadingChanged Started /stalled at /one",
+               "urlChanged /stalled", "navigate /two", "loadStarted",
+               "loadingChanged Started /two at /stalled", "loadFinished ok", "urlChanged /two",
+               "loadFinished ok", "loadingChanged Succeeded /two at /two"}
+        << QStringList {started, addressLater, started, addressLater, ended, dialogsEnded} << false << ""
+        << false;
     QTest::newRow("Qt 6.8: Stop before the page has an address")
         << QStringList {"navigate /stalled", "loadStarted", "loadingChanged Started /stalled at /one",
                "loadFinished failed", "loadingChanged Stopped /stalled at /one"}

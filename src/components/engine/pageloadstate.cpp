@@ -13,6 +13,7 @@ void PageLoadState::navigating(const QUrl &destination, Asked asked)
 
 PageLoadState::Reports PageLoadState::loadStarted()
 {
+    m_startedOverLoad = m_busy;
     m_busy = true;
     m_leaving = false;
     m_reportedSinceLoadStart = false;
@@ -51,6 +52,13 @@ PageLoadState::Reports PageLoadState::loadingChanged(Status status, const QUrl &
 PageLoadState::Reports PageLoadState::loadFinished(bool ok, const QUrl &pageUrl)
 {
     Reports reports;
+    // The page left may also end its own load after the next load started and before that one has an
+    // address (Qt 6.8 on a busy machine): the next load still runs.
+    const bool endOfLoadBefore = m_startedOverLoad && !m_reportedSinceLoadStart
+        && !pageUrl.matches(m_destination, QUrl::StripTrailingSlash);
+    m_startedOverLoad = false;
+    if (endOfLoadBefore)
+        return reports;
     m_busy = false;
     // Qt 6.4 shows its error page under the failed address, and says so only after this.
     m_showsErrorPage = !ok;

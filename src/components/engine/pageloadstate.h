@@ -48,6 +48,8 @@ private:
     bool m_leaving = false; // a navigation was asked for, and has neither started nor taken an address
     QUrl m_failedAddress;
     bool m_busy = false;
+    // The load under way started while the one before it still ran, and that one has not ended yet.
+    bool m_startedOverLoad = false;
     bool m_showsErrorPage = false;
     bool m_reportedSinceLoadStart = true;
 };
