@@ -259,26 +259,24 @@ void QtWebEngine::goBack()
 {
     if (!m_view->history()->canGoBack())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no previous page."));
-    const QWebEngineHistoryItem previous = m_view->history()->backItem();
-    leavePage(previous.url(), PageLoadState::Asked::HistoryOrReload);
-    m_view->back();
-    // Going to the item, not back once more, in case the first step went through after all.
-    m_runaway->check([view = m_view, previous] {
-        if (view)
-            view->history()->goToItem(previous);
-    });
+    goToHistoryItem(m_view->history()->backItem(), &QWebEngineView::back);
 }
 
 void QtWebEngine::goForward()
 {
     if (!m_view->history()->canGoForward())
         throw AppError(ErrorNumber::MethodFailed, QStringLiteral("There is no next page."));
-    const QWebEngineHistoryItem next = m_view->history()->forwardItem();
-    leavePage(next.url(), PageLoadState::Asked::HistoryOrReload);
-    m_view->forward();
-    m_runaway->check([view = m_view, next] {
+    goToHistoryItem(m_view->history()->forwardItem(), &QWebEngineView::forward);
+}
+
+void QtWebEngine::goToHistoryItem(const QWebEngineHistoryItem &item, void (QWebEngineView::*step)())
+{
+    leavePage(item.url(), PageLoadState::Asked::HistoryOrReload);
+    (m_view->*step)();
+    // Going to the item, not one step more, in case the first step went through after all.
+    m_runaway->check([view = m_view, item] {
         if (view)
-            view->history()->goToItem(next);
+            view->history()->goToItem(item);
     });
 }
 

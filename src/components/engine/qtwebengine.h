@@ -9,6 +9,7 @@
 #include <QUrl>
 
 class PageDialogs;
+class QWebEngineHistoryItem;
 class PageDownloads;
 class PagePrinter;
 class PageScripts;
@@ -72,6 +73,8 @@ private:
     void rendererEnded(int status, int exitCode);
     // The window starts a navigation to `destination`.
     void leavePage(const QUrl &destination, PageLoadState::Asked asked = PageLoadState::Asked::Address);
+    // Takes one step through the history to `item`, watched by the runaway guard.
+    void goToHistoryItem(const QWebEngineHistoryItem &item, void (QWebEngineView::*step)());
     void setFullScreen(bool on);
     // Raises what the load state answered to one of the page's load events.
     void act(const PageLoadState::Reports &reports);
